@@ -58,9 +58,6 @@ bool lit(const PetState& p) {
 bool dark(const PetState& p) {
     return is_set(p.lights_out);
 }
-bool well(const PetState& p) {
-    return p.sickness < (p.age_days / 2) + 4;
-}
 
 // Neglect grows only while it is below the limit, which keeps the loop itself
 // from ever killing the pet.
@@ -92,7 +89,7 @@ void illness(PetState& p, RunValues& r, LoopValues& v) {
         draw_pet(p, r);
         r.key = AFTER_INJECTION;
     }
-    if (well(p)) v.sick_shown = FLAG_CLEAR;
+    if (is_well(p)) v.sick_shown = FLAG_CLEAR;
     if (is_ill(p) && lit(p) && elapsed(v.complaint_timer) > 10) {
         r.message = pick_message(SICK);
         v.complaint_timer = now();
@@ -205,7 +202,7 @@ void refuse_play_or_injection(PetState& p, RunValues& r) {
         draw_pet(p, r);
         add_neglect(p, 1, 59);
     }
-    if (r.key == "4" && well(p) && lit(p)) {
+    if (r.key == "4" && is_well(p) && lit(p)) {
         r.message = pick_message(INJECT);
         r.lose_heart = FLAG_SET;  // even without hearts; the panel keeps them at 0
         draw_pet(p, r);

@@ -80,7 +80,7 @@ void catch_up(PetState& p, RunValues& r) {
             gap_days = to_int16(today.day - stored.day);
         } else if (months_on > 1) {
             // Two months or more alone: the pet has not survived it.
-            p.neglect = 60;
+            p.neglect = DEAD_AT;
             p.satiety = 0;
             p.happiness = 0;
             long_absence = true;

@@ -6,15 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pet/pet.h"
 #include "platform/pc.h"
-
-// Flags are set and cleared with these values, in 16-bit and single fields
-// alike; a flag counts as set only when it equals FLAG_SET.
-inline constexpr std::int16_t FLAG_SET = 3;
-inline constexpr std::int16_t FLAG_CLEAR = 123;
-
-inline bool is_set(float flag) { return flag == FLAG_SET; }
-inline bool is_set(std::int16_t flag) { return flag == FLAG_SET; }
 
 // The twelve fields of nuppel.npl, in file order.
 struct PetState {
@@ -47,11 +40,8 @@ struct RunValues {
     std::int16_t keep_saved_time = 0;
 };
 
-// Adds to a 16-bit field without wrapping past its range.
-inline void add16(std::int16_t& field, int amount) { field = to_int16(double(field) + amount); }
-
-// The pet is ill above this many sickness points.
-inline bool is_ill(const PetState& p) { return p.sickness > (p.age_days / 2) + 3; }
+inline bool is_ill(const PetState& p) { return is_ill(p.sickness, p.age_days); }
+inline bool is_well(const PetState& p) { return is_well(p.sickness, p.age_days); }
 
 // Record files.
 // Reads the root copy of nuppel.npl into texts; nullopt when it cannot be read.

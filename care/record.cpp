@@ -38,7 +38,7 @@ PetState convert_record(const std::vector<std::string>& f) {
     p.asleep = single_field(f, 10);
     p.saved_time = field(f, 11);
     // A pet saved one point short of death is found dead.
-    if (p.neglect == 59) p.neglect = 60;
+    if (p.neglect == DEAD_AT - 1) p.neglect = DEAD_AT;
     return p;
 }
 

@@ -108,8 +108,8 @@ void greet(Run& r) {
     draw_light(p.lights_out);
     draw_panel(p, r.v);
     draw_pet(p, r.v);
-    if (is_set(p.dirty) && p.neglect < 60) show_dropping();
-    if (p.neglect < 60) {
+    if (is_set(p.dirty) && !is_dead(p.neglect)) show_dropping();
+    if (!is_dead(p.neglect)) {
         if (is_set(p.asleep)) {
             say(p, r.v, "Hallo!! Lass mich bitte schlafen.");
         } else {
@@ -126,8 +126,8 @@ void birth(Run& r) {
     write_file("geboren.npl", born);
     run_command("copy geboren.npl " + v.root_path);
 
-    v.pet_x = 159;
-    v.pet_y = 101;
+    v.pet_x = PET_X;
+    v.pet_y = NEWBORN_Y;
     p.neglect = 0;
     p.lights_out = FLAG_CLEAR;
     p.age_days = 0;
@@ -200,12 +200,12 @@ void start_and_play(Run& r) {
         r.pet_in_hand = true;
         catch_up(p, v);
         run_title_program();
-        v.pet_x = 159;
-        v.pet_y = 101;
+        v.pet_x = PET_X;
+        v.pet_y = NEWBORN_Y;
         if (p.new_pet == "nein") greet(r);
     }
     if (p.new_pet == "ja") birth(r);
-    if (p.neglect < 60) {
+    if (!is_dead(p.neglect)) {
         care_loop(p, v);
     } else {
         end_of_life(p, v);

@@ -3,6 +3,6 @@
 set(NUPPEL_GAME_DIRS care scene panel games memorial title)
 function(nuppel_game_library name)
   add_library(${name} STATIC ${ARGN})
-  target_link_libraries(${name} PUBLIC nuppel_platform PRIVATE nuppel_warnings)
+  target_link_libraries(${name} PUBLIC nuppel_pet nuppel_platform PRIVATE nuppel_warnings)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -3,6 +3,7 @@
 
 #include "panel/panel.h"
 #include "panel/speech_row.h"
+#include "pet/pet.h"
 #include "platform/pc.h"
 
 namespace {
@@ -23,8 +24,9 @@ struct Beak {
 };
 
 Beak beak_for(std::int16_t pet_x, std::int16_t& pet_y, std::int16_t age_days) {
-    if (age_days > 6) pet_y = 51;
-    const bool large = age_days >= 3 && age_days <= 6;
+    const PetStage stage = stage_of(age_days);
+    if (stage == PetStage::ADULT) pet_y = ADULT_HEAD_Y;
+    const bool large = stage == PetStage::CHILD || stage == PetStage::YOUTH;
     return {pet_x, pet_y, large ? 6 : 4};
 }
 

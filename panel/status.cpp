@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "care/pet_state.h"
+#include "pet/pet.h"
 #include "panel/panel.h"
 #include "platform/pc.h"
 

@@ -1,4 +1,4 @@
-#include "care/pet_state.h"
+#include "pet/pet.h"
 #include "platform/pc.h"
 #include "scene/colours.h"
 #include "scene/face.h"

@@ -1,6 +1,6 @@
 #include "scene/face.h"
 
-#include "care/pet_state.h"
+#include "pet/pet.h"
 #include "platform/pc.h"
 #include "scene/colours.h"
 

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "care/pet_state.h"
+#include "pet/pet.h"
 #include "platform/pc.h"
 #include "scene/colours.h"
 #include "scene/scene.h"

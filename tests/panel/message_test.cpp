@@ -3,7 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "care/pet_state.h"
+#include "pet/pet.h"
+#include "platform/pc.h"
 #include "panel/panel.h"
 #include "tests/panel/speech_fixture.h"
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "care/pet_state.h"
+#include "pet/pet.h"
+#include "platform/pc.h"
 #include "panel/panel.h"
 #include "platform/machine.h"
 #include "tests/panel/screen_text.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "care/pet_state.h"
+#include "pet/pet.h"
+#include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/test_machine.h"
