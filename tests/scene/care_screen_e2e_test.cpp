@@ -64,7 +64,8 @@ int food_icons(const Shot& s) {
 }
 
 TEST(CareScreen, NewbornInTheLitRoomWithThePanel) {
-    PetRun o(nullptr, "wait 1\nshot newborn\n");
+    // The egg takes some 13 s to hatch; the newborn then greets the player.
+    PetRun o(nullptr, "wait 15\nshot newborn\n");
     Shot s = o.shot("newborn");
     expect_lit_room(s);
     EXPECT_EQ(s.at(159, 115), 14);
@@ -77,7 +78,7 @@ TEST(CareScreen, NewbornInTheLitRoomWithThePanel) {
     EXPECT_EQ(food_icons(s), 0);
     EXPECT_EQ(text_row(s.img, 5).substr(0, 9), "Essen   1");
     EXPECT_EQ(text_row(s.img, 13).substr(0, 9), "Licht   5");
-    EXPECT_EQ(text_row(s.img, 22).substr(0, 38), " Gewicht: 20   Alter: 0  Zeit: 10:00:0");
+    EXPECT_EQ(text_row(s.img, 22).substr(0, 38), " Gewicht: 20   Alter: 0  Zeit: 10:00:1");
 }
 
 TEST(CareScreen, DarkRoomWithThePetAsleep) {
