@@ -146,7 +146,7 @@ void dropping(PetState& p, RunValues& r, LoopValues& v) {
         add_neglect(p, 1, 59);
     }
     if (r.key == "3" && is_set(p.dirty) && lit(p)) {
-        clean_animation(p.age_days);
+        clean_animation(p.age_days, r.speed_count);
         r.message = "Schon besser!";
         p.dirty = FLAG_CLEAR;
         r.key = SETTLED;
