@@ -4,44 +4,14 @@
 
 #include <string>
 
+#include "tests/scene/pet_run.h"
 #include "tests/support/headless_run.h"
 
 namespace {
 
 using namespace testing_support;
-
-struct Shot {
-    pc::IndexedImage img;
-    int at(int x, int y) const { return img.pixels[y * img.width + x]; }
-    int count(int c, int x1, int y1, int x2, int y2) const {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y) {
-            for (int x = x1; x <= x2; ++x) n += at(x, y) == c;
-        }
-        return n;
-    }
-};
-
-// A pet from this record (or a first start without one), run by the script;
-// the game directory with its pictures stays until the run goes.
-struct PetRun {
-    GameDir dir;
-    Outcome outcome;
-    PetRun(const Record* record, const std::string& script) {
-        if (record != nullptr) {
-            dir.install_record(record->lines());
-            dir.write("speed.txt", "1000\r\n");
-        }
-        outcome = run_nuppel(dir, script + "key ESC\nwait 30\n");
-        EXPECT_EQ(outcome.exit_status, 0) << outcome.stderr_text;
-    }
-    Shot shot(const std::string& name) const {
-        Shot s{outcome.shot(name)};
-        EXPECT_EQ(s.img.width, 320) << name;
-        if (s.img.width != 320) s.img.pixels.assign(64000, 255);
-        return s;
-    }
-};
+using scene_test::PetRun;
+using scene_test::Shot;
 
 void expect_lit_room(const Shot& s) {
     EXPECT_EQ(s.at(80, 20), 1);
