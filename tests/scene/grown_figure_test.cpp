@@ -283,7 +283,12 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, HenSpots,
                          testing::Values(HenCase{7, 7, false}, HenCase{7, 7.5f, true},
                                          HenCase{7, 8, true}, HenCase{10, 7, false},
                                          HenCase{10, 8, true}, HenCase{30, 7, false},
-                                         HenCase{30, 9, true}));
+                                         HenCase{30, 9, true}),
+                         [](const auto& i) {
+                             const int tenths = int(i.param.sickness * 10);
+                             return "age_" + std::to_string(i.param.age_days) + "_sickness_" +
+                                    std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10);
+                         });
 
 TEST(GrownFigure, TheHensSpotsShowWhereTheCareLoopSeesNoIllness) {
     EXPECT_FALSE(is_ill(8, 10)) << "the loop's threshold at age 10 is 8";
