@@ -3,7 +3,6 @@
 // window reaching it. Runs on a virtual X display of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,46 +28,6 @@ using Clock = std::chrono::steady_clock;
 using testing_support::GameDir;
 using testing_support::text_row;
 
-// An Xvfb of the test's own, so that no other window on this machine is
-// counted; it ends with the test.
-class OwnDisplay {
-  public:
-    OwnDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
-                                         "0",    "1024x768x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        if (posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0) {
-            name_ = ":" + std::to_string(std::atoi(buf));
-        }
-        close(fds[0]);
-    }
-    ~OwnDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    const std::string& name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 std::string output_of(const std::string& command) {
     std::string out;
     if (std::FILE* p = popen(command.c_str(), "r")) {
@@ -79,6 +38,62 @@ std::string output_of(const std::string& command) {
     }
     return out;
 }
+
+// An Xvfb of the test's own, so that no other window on this machine is
+// counted; it ends with the test. Its odd size tells it from any other
+// server that might answer on the same number.
+class OwnDisplay {
+  public:
+    OwnDisplay() {
+        for (int attempt = 0; attempt < 8 && name_.empty(); ++attempt) {
+            std::string name = ":" + std::to_string(300 + (getpid() + attempt * 37) % 600);
+            if (start(name)) name_ = name;
+        }
+    }
+    ~OwnDisplay() { stop(); }
+    const std::string& name() const { return name_; }
+
+  private:
+    bool start(const std::string& name) {
+        std::vector<std::string> args = {"Xvfb",        name,        "-screen", "0",
+                                         "1031x775x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        bool spawned = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&fa);
+        if (!spawned) {
+            pid_ = -1;
+            return false;
+        }
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;  // the number was taken
+                return false;
+            }
+            std::string root = output_of("DISPLAY=" + name + " xwininfo -root 2>/dev/null");
+            if (root.find("Width: 1031") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        stop();
+        return false;
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    std::string name_;
+};
 
 // Named windows on the display: with no window manager, those of programs.
 int named_windows(const std::string& display) {
@@ -119,7 +134,6 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
     }
     OwnDisplay display;
     if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
-
     GameDir dir;
     // The window runs on the wall clock: a pet saved earlier today.
     std::time_t now = std::time(nullptr);
