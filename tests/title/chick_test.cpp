@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 #include "title/title.h"
@@ -186,6 +187,30 @@ TEST(TitleChickLoop, BouncesInTheLowerBoxAndFlapsItsBeakEveryQuarterSecond) {
         ++timed_turns;
     }
     EXPECT_GT(timed_turns, 20);
+}
+
+// The seconds since midnight start again at 0 while the phase start stays
+// near 86400: the beak keeps the state it had at midnight.
+TEST(TitleChickLoop, AfterMidnightTheBeakStaysAsItWas) {
+    TestMachine t;
+    Watcher w(300);  // about 4 s
+    double midnight = pc::local_epoch_seconds(2026, 12, 24, 0, 0, 0);
+    // The loop starts 1.5 s before midnight.
+    w.start_epoch = midnight - 1.5 - static_cast<double>(t.m.now_us()) / 1e6;
+    t.m.set_frontend(&w);
+    float speed = 1000;
+    chick_loop(speed);
+    t.m.set_frontend(&t.frontend);
+    double start = w.seen.front().at_s;
+    int changes_before = 0, changes_after = 0;
+    bool open = false;
+    for (const auto& s : w.seen) {
+        if (!s.whole || s.open == open) continue;
+        open = s.open;
+        (s.at_s - start < 1.5 ? changes_before : changes_after)++;
+    }
+    EXPECT_GE(changes_before, 2) << "flapping before midnight";
+    EXPECT_LE(changes_after, 1) << "at most the change already due at midnight";
 }
 
 }  // namespace
