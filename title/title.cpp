@@ -63,7 +63,6 @@ void name_block(const BannerBlock& block, int indent) {
 void lift_the_name() {
     set_text_color(14);
     empty_lines(LIFTING_LINES);
-    set_text_color(14);
     name_block(NAME_BANNER_FIRST, BANNER_FIRST_INDENT);
     name_block(NAME_BANNER_SECOND, BANNER_SECOND_INDENT);
     set_text_color(9);
