@@ -165,21 +165,21 @@ std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) 
 #endif
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body,
-                const std::function<bool()>& wanted) {
+                const std::function<std::optional<int>()>& refuse) {
     set_program_name(info.name);
     Machine& m = machine();
 
     // Started by nuppel: the parent's machine, directory and frontend.
     if (attach_to_parent()) {
         install_stop_signals();
-        int status = 0;
+        std::optional<int> status = refuse ? refuse() : std::nullopt;
         try {
-            if (!wanted || wanted()) status = body();
+            if (!status) status = body();
         } catch (const StopRun& s) {
             status = s.exit_status;
         }
         detach_from_parent();
-        return status;
+        return *status;
     }
 
     Options o;
@@ -208,7 +208,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         report_problem("Spielverzeichnis nicht nutzbar: " + error);
         return 1;
     }
-    if (wanted && !wanted()) return 0;
+    if (refuse) {
+        if (std::optional<int> status = refuse()) return *status;
+    }
 
     int fail_status = 1;
     std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);

@@ -94,7 +94,10 @@ void start_program(const std::string& name) {
     std::string dir = own_directory();
     std::string exe = dir.empty() ? std::string() : dir + "/" + name;
     if (exe.empty() || access(exe.c_str(), X_OK) != 0) {
-        say("Befehl oder Dateiname nicht gefunden");
+        // The screen says what DOS said; the player learns where we looked.
+        print_text("Befehl oder Dateiname nicht gefunden", true);
+        report_problem("Befehl oder Dateiname nicht gefunden: " + (exe.empty() ? name : exe) +
+                       " fehlt; das Spiel geht ohne Vorspann weiter");
         return;
     }
     std::string error;

@@ -1,21 +1,26 @@
 #include "platform/link.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 
 extern char** environ;
 
@@ -23,6 +28,11 @@ namespace pc {
 namespace {
 
 constexpr const char* LINK_ENV = "NUPPEL_LINK";
+
+// A title that shows no new frame for this long of wall time has hung (or
+// stopped in a debugger); the game ends it and goes on without it.
+constexpr auto CHILD_SILENCE = std::chrono::seconds(10);
+using WallClock = std::chrono::steady_clock;
 
 enum MsgType : std::uint32_t { INIT = 1, TICK, REPLY, TONE, END };
 
@@ -52,10 +62,29 @@ bool send_msg(int fd, const LinkMsg& msg) {
     return true;
 }
 
-bool recv_msg(int fd, LinkMsg& msg) {
+// Waits until fd can be read or the deadline has passed.
+bool readable_by(int fd, WallClock::time_point deadline) {
+    for (;;) {
+        auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - WallClock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        int n = poll(&p, 1, static_cast<int>(left));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
+}
+
+// Without a deadline (the child waiting for its parent's reply) it waits
+// for as long as the parent lives.
+bool recv_msg(int fd, LinkMsg& msg, std::optional<WallClock::time_point> deadline = std::nullopt) {
     char* p = reinterpret_cast<char*>(&msg);
     std::size_t done = 0;
     while (done < sizeof msg) {
+        if (deadline && !readable_by(fd, *deadline)) {
+            errno = ETIMEDOUT;
+            return false;
+        }
         ssize_t n = recv(fd, p + done, sizeof msg - done, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -112,6 +141,24 @@ private:
 };
 
 LinkFrontend* g_child_link = nullptr;
+
+// The child's exit status as waitpid gives it; a child that will not end
+// after its last word is killed.
+int reap(pid_t pid, WallClock::time_point deadline) {
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return status;
+        if (r < 0 && errno != EINTR) return 0;
+        if (WallClock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return status;
+        }
+        usleep(1000);
+    }
+}
 
 }  // namespace
 
@@ -177,18 +224,35 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
     take_keys(m.keyboard, init);
     bool linked = send_msg(fd, init);
 
+    bool ended = false;
+    bool hung = false;
     auto finish = [&]() {
         std::memcpy(m.screen.data(), shared, Screen::BYTES);
         close(fd);
         munmap(map, Screen::BYTES);
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (hung) kill(pid, SIGKILL);
+        int status = reap(pid, WallClock::now() + CHILD_SILENCE);
+        if (hung) {
+            report_problem("Der Vorspann zeigte " + std::to_string(CHILD_SILENCE.count()) +
+                           " s lang nichts Neues und wurde beendet; das Spiel geht weiter");
+        } else if (!ended) {
+            report_problem(
+                WIFSIGNALED(status)
+                    ? "Der Vorspann ist abgestürzt (Signal " + std::to_string(WTERMSIG(status)) +
+                          "); das Spiel geht weiter"
+                    : std::string("Der Vorspann brach die Verbindung ab; das Spiel geht weiter"));
         }
     };
     bool stopping = false;
     StopRun stop{0};
     LinkMsg msg;
-    while (linked && recv_msg(fd, msg)) {
+    auto deadline = WallClock::now() + CHILD_SILENCE;
+    for (;;) {
+        if (!linked) break;
+        if (!recv_msg(fd, msg, deadline)) {
+            hung = errno == ETIMEDOUT;
+            break;
+        }
         if (msg.type == TICK) {
             m.jump_to_us(msg.time_us);
             std::memcpy(m.screen.data(), shared, Screen::BYTES);
@@ -206,6 +270,9 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
             take_keys(m.keyboard, reply);
             reply.next_event_us = m.frontend() != nullptr ? m.frontend()->next_event_us() : INT64_MAX;
             if (!send_msg(fd, reply)) break;
+            // The silence counts from our answer: our own frontend's turn
+            // (a window being dragged) is not the child's.
+            deadline = WallClock::now() + CHILD_SILENCE;
         } else if (msg.type == TONE) {
             Tone t{msg.time_us, msg.value, msg.time2_us};
             if (m.frontend() != nullptr) m.frontend()->tone(t);
@@ -214,6 +281,7 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
             if (msg.time2_us > m.speaker.busy_until_us()) m.speaker.set_busy_until_us(msg.time2_us);
             set_calendar_offset_days(msg.offset_days);
             give_keys(m.keyboard, msg);
+            ended = true;
             break;
         }
     }

@@ -22,18 +22,24 @@ struct Shot {
     }
 };
 
+// A start with a record shows the title first; a key at once ends it at the
+// chick, and the game goes on about this far into the run (speed 1000).
+inline constexpr double TITLE_S = 7.2;
+
 // A pet from this record (or a first start without one), run by the script
-// and then left with ESC; the game directory with its pictures stays until
-// the run goes.
+// from the end of the title on and then left with ESC; the game directory
+// with its pictures stays until the run goes.
 struct PetRun {
     testing_support::GameDir dir;
     testing_support::Outcome outcome;
     PetRun(const testing_support::Record* record, const std::string& script) {
+        std::string lead_in;
         if (record != nullptr) {
             dir.install_record(record->lines());
             dir.write("speed.txt", "1000\r\n");
+            lead_in = "key SPACE\nwait " + std::to_string(TITLE_S) + "\n";
         }
-        outcome = testing_support::run_nuppel(dir, script + "key ESC\nwait 30\n");
+        outcome = testing_support::run_nuppel(dir, lead_in + script + "key ESC\nwait 30\n");
         EXPECT_EQ(outcome.exit_status, 0) << outcome.stderr_text;
     }
     Shot shot(const std::string& name) const {
