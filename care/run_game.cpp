@@ -8,7 +8,7 @@
 #include "care/screen_calls.h"
 #include "memorial/memorial.h"
 #include "panel/panel.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
 #include "scene/scene.h"
 
 namespace {
@@ -154,7 +154,7 @@ void birth(Run& r) {
 // The record and the speed count go to disk; then the readme and the root
 // copy. Nothing may stop the program half-way through this.
 void save(Run& r) {
-    pc::machine().defer_stop(true);
+    const pc::DeferStop hold_stops;
     PetState& p = r.pet;
     if (!is_set(r.v.keep_saved_time)) p.saved_time = time_text();
     p.saved_date = date_text();
@@ -170,7 +170,6 @@ void save(Run& r) {
         report_problem("Der Stand des Nuppelchens konnte nicht gespeichert werden.");
         r.save_failed = true;
     }
-    pc::machine().defer_stop(false);
 }
 
 void leave(Run& r) {
