@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/devices/files.h"
 #include "platform/frontends/options.h"
 #include "platform/link.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/system.h"
+#include "platform/pc/system.h"
 
 #ifndef NUPPEL_VERSION
 #define NUPPEL_VERSION "0"

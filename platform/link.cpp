@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "platform/machine.h"
 
 extern char** environ;

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/keyboard.h"
+#include "platform/devices/keyboard.h"
 #include "platform/pc.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/devices/screen.h"
+#include "platform/devices/speaker.h"
 
 namespace pc {
 

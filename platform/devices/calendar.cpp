@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Code page 437: the Unicode character of each byte, as the VGA font draws it.
-#include "platform/cp437.h"
+#include "platform/devices/cp437.h"
 
 #include <array>
 

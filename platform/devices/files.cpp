@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/devices/files.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "platform/palette.h"
+#include "platform/devices/palette.h"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/speaker.h"
+#include "platform/devices/speaker.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
-#include "platform/png.h"
+#include "platform/frontends/png.h"
 
 #include <zlib.h>
 
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/palette.h"
+#include "platform/devices/files.h"
+#include "platform/devices/palette.h"
 
 namespace pc {
 namespace {

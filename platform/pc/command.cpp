@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/devices/files.h"
 #include "platform/link.h"
 #include "platform/pc.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/raster.h"
+#include "platform/pc/raster.h"
 
 namespace pc::raster {
 

@@ -5,8 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/cp437.h"
-#include "platform/files.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/files.h"
 #include "platform/pc.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The frame itself and the primitives that touch single pixels or whole
 // rectangles of them.
-#include "platform/screen.h"
+#include "platform/devices/screen.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/raster.h"
+#include "platform/pc/raster.h"
 
 namespace pc {
 

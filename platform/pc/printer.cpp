@@ -1,5 +1,5 @@
 // Waiting, the keyboard and the printer.
-#include "platform/system.h"
+#include "platform/pc/system.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/cp437.h"
-#include "platform/files.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/files.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 

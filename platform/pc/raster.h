@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/devices/screen.h"
 
 namespace pc::raster {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/devices/cp437.h"
 #include "platform/machine.h"
-#include "platform/palette.h"
+#include "platform/devices/palette.h"
 #include "platform/pc.h"
-#include "platform/raster.h"
+#include "platform/pc/raster.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "care/care.h"
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "tests/support/test_machine.h"
 
 namespace {

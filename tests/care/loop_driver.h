@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "care/care.h"
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "tests/care/jingle.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/test_machine.h"

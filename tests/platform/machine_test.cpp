@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "platform/frontends/headless/script.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"

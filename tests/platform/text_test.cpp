@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/palette.h"
+#include "platform/devices/palette.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 
