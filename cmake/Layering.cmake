@@ -35,6 +35,14 @@ nuppel_layer(title     memorial scene platform/pc.h)
 # What the main.cpp of a game folder may include besides its own folder.
 set(NUPPEL_MAIN_MAY_INCLUDE platform/boot.h)
 
+# Inside platform/: the devices are plain classes that know nothing of the
+# machine, and the functions of pc.h know no frontend. Entries are folders or
+# single headers, as in the rows above.
+set(NUPPEL_PLATFORM_MAY_INCLUDE_devices
+    platform/devices platform/palette_table.inc platform/font_table.inc)
+set(NUPPEL_PLATFORM_MAY_INCLUDE_pc
+    platform/devices platform/pc platform/pc.h platform/machine.h platform/link.h)
+
 # Standard headers that reach the operating system or the runtime's own
 # clocks, streams, threads and signals. Headers with a ".h" or a "/" in their
 # name (<unistd.h>, <sys/...>, SDL) are none of the standard library's and are
