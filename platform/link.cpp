@@ -1,20 +1,18 @@
 #include "platform/link.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "platform/devices/calendar.h"
 #include "platform/machine.h"
 
 extern char** environ;
@@ -71,12 +69,13 @@ void take_keys(Keyboard& kb, LinkMsg& msg) {
 }
 
 void give_keys(Keyboard& kb, const LinkMsg& msg) {
-    for (std::uint32_t i = 0; i < msg.key_count && i < Keyboard::CAPACITY; ++i) kb.push(msg.keys[i]);
+    for (std::uint32_t i = 0; i < msg.key_count && i < Keyboard::CAPACITY; ++i)
+        kb.push(msg.keys[i]);
 }
 
 // The child's view of the parent's frontend.
 class LinkFrontend : public Frontend {
-public:
+  public:
     LinkFrontend(int fd, double epoch, std::int64_t next_event_us)
         : fd_(fd), epoch_(epoch), next_event_us_(next_event_us) {}
     void tick(Machine& m) override {
@@ -105,7 +104,7 @@ public:
     double start_epoch_seconds() const override { return epoch_; }
     int fd() const { return fd_; }
 
-private:
+  private:
     int fd_;
     double epoch_;
     std::int64_t next_event_us_;
@@ -144,7 +143,8 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
     // The child's end and the frame must survive the exec.
     int child_sock = dup(sv[1]);
     close(sv[1]);
-    std::string env_value = std::string(LINK_ENV) + "=" + std::to_string(child_sock) + "," + std::to_string(frame_fd);
+    std::string env_value =
+        std::string(LINK_ENV) + "=" + std::to_string(child_sock) + "," + std::to_string(frame_fd);
     std::vector<std::string> env_strings;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, LINK_ENV, std::strlen(LINK_ENV)) != 0) env_strings.emplace_back(*e);
@@ -172,7 +172,7 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
     init.time_us = m.now_us();
     init.time2_us = m.speaker.busy_until_us();
     init.value = m.frontend() != nullptr ? m.frontend()->start_epoch_seconds() : 0.0;
-    init.offset_days = calendar_offset_days();
+    init.offset_days = m.calendar.offset_days();
     init.next_event_us = m.frontend() != nullptr ? m.frontend()->next_event_us() : INT64_MAX;
     take_keys(m.keyboard, init);
     bool linked = send_msg(fd, init);
@@ -204,7 +204,8 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
             }
             reply.stop = stopping ? 1 : 0;
             take_keys(m.keyboard, reply);
-            reply.next_event_us = m.frontend() != nullptr ? m.frontend()->next_event_us() : INT64_MAX;
+            reply.next_event_us =
+                m.frontend() != nullptr ? m.frontend()->next_event_us() : INT64_MAX;
             if (!send_msg(fd, reply)) break;
         } else if (msg.type == TONE) {
             Tone t{msg.time_us, msg.value, msg.time2_us};
@@ -212,7 +213,7 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
         } else if (msg.type == END) {
             m.jump_to_us(msg.time_us);
             if (msg.time2_us > m.speaker.busy_until_us()) m.speaker.set_busy_until_us(msg.time2_us);
-            set_calendar_offset_days(msg.offset_days);
+            m.calendar.set_offset_days(msg.offset_days);
             give_keys(m.keyboard, msg);
             break;
         }
@@ -238,7 +239,7 @@ bool attach_to_parent() {
     m.screen.use_storage(static_cast<std::uint8_t*>(map));
     m.jump_to_us(init.time_us);
     m.speaker.set_busy_until_us(init.time2_us);
-    set_calendar_offset_days(init.offset_days);
+    m.calendar.set_offset_days(init.offset_days);
     give_keys(m.keyboard, init);
     g_child_link = new LinkFrontend(fd, init.value, init.next_event_us);
     m.set_frontend(g_child_link);
@@ -252,7 +253,7 @@ void detach_from_parent() {
     end.type = END;
     end.time_us = m.now_us();
     end.time2_us = m.speaker.busy_until_us();
-    end.offset_days = calendar_offset_days();
+    end.offset_days = m.calendar.offset_days();
     take_keys(m.keyboard, end);
     send_msg(g_child_link->fd(), end);
     m.set_frontend(nullptr);

@@ -1,15 +1,19 @@
-// The emulated machine: one clock in microseconds of machine time that every
-// primitive advances, and the devices that hang off it. The frontend is
-// handed the frame and asked for input at every 1/70 s of machine time.
+// The emulated machine: one clock of machine time that every primitive
+// advances, and the devices that hang off it. The frontend is handed the
+// frame and asked for input at every 1/70 s of machine time.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "platform/devices/calendar.h"
 #include "platform/devices/keyboard.h"
-#include "platform/pc.h"
+#include "platform/devices/printer.h"
+#include "platform/devices/random.h"
 #include "platform/devices/screen.h"
 #include "platform/devices/speaker.h"
+#include "platform/devices/text_layer.h"
+#include "platform/pc.h"
 
 namespace pc {
 
@@ -80,9 +84,19 @@ class Machine {
     std::int64_t frame_index_at(std::int64_t ns) const;
     std::int64_t frame_start_ns(std::int64_t index) const;
 
+    // Every device as after power-on, and no stop asked for: a black frame,
+    // white text at home, an empty keyboard, a silent speaker, the calendar
+    // true, the first random seed, no printer page. The clock runs on, as
+    // machine time never goes back.
+    void reset();
+
     Screen screen;
+    TextLayer text;
     Keyboard keyboard;
     Speaker speaker;
+    Calendar calendar;
+    RandomSource random;
+    Printer printer;
 
   private:
     void dispatch_until(std::int64_t target_ns);

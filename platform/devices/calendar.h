@@ -1,6 +1,6 @@
-// The clock and calendar of the machine: the BIOS tick counter and the DOS
-// date, both running on machine time from the frontend's start moment. The
-// game's own calendar can be moved by set_date; the computer's never is.
+// The calendar of the machine: the local date and time of a moment, as DOS
+// showed them, on the game's own calendar. set_date moves that calendar by
+// whole days; the computer's is never touched.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,24 @@ struct LocalTime {
     double second_fraction;  // 0 <= f < 1
 };
 
-// The local date and time at this moment of machine time.
-LocalTime local_now();
-// Days the game's calendar stands apart from the real one.
-int calendar_offset_days();
-void set_calendar_offset_days(int days);
+class Calendar {
+  public:
+    // The local date and time, on the game's calendar, at a moment given in
+    // seconds since the epoch.
+    LocalTime local_at(double epoch_seconds) const;
+    // Days the game's calendar stands apart from the real one.
+    int offset_days() const { return offset_days_; }
+    void set_offset_days(int days) { offset_days_ = days; }
+    // The game's calendar as true as the computer's.
+    void reset() { offset_days_ = 0; }
+
+  private:
+    int offset_days_ = 0;
+    // The panel asks for the time twice in every pass of the care loop; the
+    // local date of a second only needs working out once.
+    mutable std::int64_t cached_second_ = INT64_MIN;
+    mutable LocalTime cached_{};
+};
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 std::int64_t days_from_civil(int y, int m, int d);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-
-#include "platform/machine.h"
-#include "platform/pc.h"
+#include <string>
 
 namespace pc {
 
@@ -15,8 +13,6 @@ namespace {
 constexpr int LETTER_SEMITONE[7] = {9, 11, 0, 2, 4, 5, 7};
 constexpr int MAX_OCTAVE = 6;
 constexpr int MAX_LENGTH = 64;
-// A note and its silent rest take one entry each.
-constexpr std::size_t QUEUE_ENTRIES = 32;
 
 // Reads the upper-cased, blank-free string one character at a time.
 struct Reader {
@@ -102,31 +98,24 @@ std::vector<Note> parse_music(std::string_view s, MusicState& st) {
     return notes;
 }
 
-void Speaker::play(Machine& m, std::string_view s) {
-    auto free_entries = [&] {
-        std::int64_t now = m.now_us();
-        std::erase_if(queued_end_us_, [now](std::int64_t end) { return end <= now; });
-    };
-    for (const Note& n : parse_music(s, state_)) {
-        // The queue is the BIOS's: when a note and its rest find no room,
-        // the caller waits for the oldest entries to finish playing.
-        free_entries();
-        while (queued_end_us_.size() + 2 > QUEUE_ENTRIES) {
-            m.charge_us(queued_end_us_.front() - m.now_us());
-            free_entries();
-        }
-        std::int64_t start = std::max(m.now_us(), busy_until_us_);
-        std::int64_t end = start + n.sound_us + n.silent_us;
-        queued_end_us_.push_back(start + n.sound_us);
-        queued_end_us_.push_back(end);
-        busy_until_us_ = end;
-        if (m.frontend() != nullptr) m.frontend()->tone(Tone{start, n.freq_hz, n.sound_us});
-        if (!n.background) m.charge_us(end - m.now_us());
-    }
+bool Speaker::has_room(std::int64_t now_us) {
+    std::erase_if(queued_end_us_, [now_us](std::int64_t end) { return end <= now_us; });
+    return queued_end_us_.size() + 2 <= QUEUE_ENTRIES;
+}
+
+Tone Speaker::queue(const Note& n, std::int64_t now_us) {
+    std::int64_t start = std::max(now_us, busy_until_us_);
+    std::int64_t end = start + n.sound_us + n.silent_us;
+    queued_end_us_.push_back(start + n.sound_us);
+    queued_end_us_.push_back(end);
+    busy_until_us_ = end;
+    return Tone{start, n.freq_hz, n.sound_us};
+}
+
+void Speaker::reset(std::int64_t now_us) {
+    state_ = MusicState{};
+    busy_until_us_ = now_us;
+    queued_end_us_.clear();
 }
 
 }  // namespace pc
-
-void play_music(std::string_view s) {
-    pc::machine().speaker.play(pc::machine(), s);
-}

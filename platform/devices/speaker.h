@@ -1,7 +1,9 @@
-// The PC speaker: music strings parsed into notes, played in the foreground
-// (the caller waits) or queued in the background while the program runs on.
+// The PC speaker: music strings parsed into notes, and the BIOS queue of the
+// notes that are sounding or waiting to sound. Whether the caller waits for
+// them (foreground) or runs on (background) is the business of play_music.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -39,13 +41,19 @@ std::vector<Note> parse_music(std::string_view s, MusicState& st);
 // note_index: 0 C, 1 C#, 2 D ... 11 B.
 double note_frequency(int octave, int note_index);
 
-class Machine;
-
 class Speaker {
   public:
-    // Plays the string: background notes are queued and the call returns,
-    // foreground notes hold the machine for their length.
-    void play(Machine& m, std::string_view s);
+    // A note and its silent rest take one queue entry each.
+    static constexpr std::size_t QUEUE_ENTRIES = 32;
+
+    // Whether one more note and its rest fit, once the entries that have
+    // ended by now_us are gone.
+    bool has_room(std::int64_t now_us);
+    // When the oldest queued entry ends: the first moment room can come.
+    std::int64_t oldest_end_us() const { return queued_end_us_.front(); }
+    // Queues the note to start as soon as the speaker is free, not before
+    // now_us; the tone that sounds.
+    Tone queue(const Note& n, std::int64_t now_us);
     // Machine time at which the last queued note has ended.
     std::int64_t busy_until_us() const { return busy_until_us_; }
     // Makes the speaker idle from t on: nothing queued plays past it.
@@ -54,6 +62,8 @@ class Speaker {
         std::erase_if(queued_end_us_, [t](std::int64_t end) { return end > t; });
     }
     MusicState& state() { return state_; }
+    // Silent from now_us on, octave, length and mode back to their defaults.
+    void reset(std::int64_t now_us);
 
   private:
     MusicState state_;

@@ -1,32 +1,11 @@
-// The frame itself and the primitives that touch single pixels or whole
-// rectangles of them.
-#include "platform/devices/screen.h"
-
+// The mode set and the clear that blank the frame, and the primitives that
+// touch single pixels or whole rectangles of them.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/pc/raster.h"
-
-namespace pc {
-
-Screen::Screen() : own_(BYTES, 0), px_(own_.data()) {}
-
-void Screen::use_storage(std::uint8_t* shared) { px_ = shared; }
-
-void Screen::reset_text() {
-    text_color = 15;
-    home_cursor();
-}
-
-void Screen::home_cursor() {
-    cursor_row = 1;
-    cursor_col = 1;
-    wrap_pending = false;
-}
-
-}  // namespace pc
 
 using pc::raster::on_screen;
 using pc::raster::to_pixel;
@@ -60,12 +39,12 @@ void blank_frame() {
 }  // namespace
 
 void set_graphics_mode() {
-    pc::machine().screen.reset_text();
+    pc::machine().text.reset();
     blank_frame();
 }
 
 void clear_screen() {
-    pc::machine().screen.home_cursor();
+    pc::machine().text.home();
     blank_frame();
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/devices/cp437.h"
-#include "platform/machine.h"
 #include "platform/devices/palette.h"
+#include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/pc/raster.h"
 
@@ -30,12 +30,12 @@ void scroll_up(std::uint8_t* px) {
 // outside the scrolling rows, so the cursor stays on it, back at column 1,
 // and nothing above it moves: scrolling the other rows for a line printed
 // below them would throw away a row the game never asked to lose.
-void next_line(pc::Screen& s) {
-    s.cursor_col = 1;
-    s.wrap_pending = false;
-    if (s.cursor_row < SCROLL_ROWS) {
-        ++s.cursor_row;
-    } else if (s.cursor_row == SCROLL_ROWS) {
+void next_line(pc::TextLayer& t, pc::Screen& s) {
+    t.col = 1;
+    t.wrap_pending = false;
+    if (t.row < SCROLL_ROWS) {
+        ++t.row;
+    } else if (t.row == SCROLL_ROWS) {
         scroll_up(s.data());
     }
 }
@@ -68,20 +68,21 @@ void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t colour) {
 }  // namespace
 
 void set_text_color(int c) {
-    pc::machine().screen.text_color = c;
+    pc::machine().text.color = c;
 }
 
 // Out-of-range places are held to the screen rather than refused.
 void locate(int row, int col) {
-    pc::Screen& s = pc::machine().screen;
-    s.cursor_row = std::clamp(row, 1, TEXT_ROWS);
-    s.cursor_col = std::clamp(col, 1, TEXT_COLS);
-    s.wrap_pending = false;
+    pc::TextLayer& t = pc::machine().text;
+    t.row = std::clamp(row, 1, TEXT_ROWS);
+    t.col = std::clamp(col, 1, TEXT_COLS);
+    t.wrap_pending = false;
 }
 
 // Every byte is drawn as its glyph; control codes are not interpreted.
 void print_text(std::string_view text, bool line_end) {
     pc::Machine& m = pc::machine();
+    pc::TextLayer& t = m.text;
     pc::Screen& s = m.screen;
     // Plain ASCII is its own code page 437; only other texts are converted.
     bool ascii = true;
@@ -89,19 +90,19 @@ void print_text(std::string_view text, bool line_end) {
     std::string converted;
     if (!ascii) converted = pc::to_cp437(text);
     std::string_view bytes = ascii ? text : std::string_view(converted);
-    const std::uint8_t colour = pc::raster::colour_byte(s.text_color);
+    const std::uint8_t colour = pc::raster::colour_byte(t.color);
     for (char ch : bytes) {
-        if (s.wrap_pending) next_line(s);
-        std::uint8_t* cell = s.data() + (s.cursor_row - 1) * CELL * W + (s.cursor_col - 1) * CELL;
+        if (t.wrap_pending) next_line(t, s);
+        std::uint8_t* cell = s.data() + (t.row - 1) * CELL * W + (t.col - 1) * CELL;
         draw_glyph(cell, static_cast<std::uint8_t>(ch), colour);
-        if (s.cursor_col == TEXT_COLS) {
-            s.wrap_pending = true;
+        if (t.col == TEXT_COLS) {
+            t.wrap_pending = true;
         } else {
-            ++s.cursor_col;
+            ++t.col;
         }
         m.charge_drawing(CELL * CELL);
     }
-    if (line_end) next_line(s);
+    if (line_end) next_line(t, s);
 }
 
 void print_number(double v, bool line_end) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "pet/pet.h"
-#include "platform/pc.h"
 #include "panel/panel.h"
+#include "pet/pet.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "tests/panel/screen_text.h"
 #include "tests/support/test_machine.h"
 
@@ -104,7 +104,7 @@ TEST(StatusPanel, MenuAndValueLine) {
                    {39, 2}}) {
         EXPECT_EQ(cell_colour(t, 22, c.col), c.colour) << "column " << c.col;
     }
-    EXPECT_EQ(pc::machine().screen.text_color, 15);
+    EXPECT_EQ(pc::machine().text.color, 15);
 }
 
 struct ValueCase {

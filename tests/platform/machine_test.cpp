@@ -62,6 +62,38 @@ TEST(MachineTime, WaitRetraceReturnsAtOnceDuringRetraceElseAtTheNextFrame) {
     EXPECT_EQ(tm.m.now_ns(), tm.m.frame_start_ns(frame + 1));
 }
 
+TEST(MachineReset, PutsEveryDeviceBackAsAfterPowerOn) {
+    TestMachine tm;
+    const float first_random = random_unit();
+    tm.m.reset();
+    pset(5, 5, 4);
+    set_text_color(3);
+    locate(7, 9);
+    tm.m.keyboard.push_char('a');
+    play_music("mb o1 l8 c");
+    tm.m.calendar.set_offset_days(12);
+    seed_random(1234);
+    tm.m.printer.print_line("half a page");
+    tm.m.request_stop(1);
+    tm.m.defer_stop(true);
+
+    tm.m.reset();
+    EXPECT_EQ(tm.at(5, 5), 0);
+    EXPECT_EQ(tm.m.text.color, 15);
+    EXPECT_EQ(tm.m.text.row, 1);
+    EXPECT_EQ(tm.m.text.col, 1);
+    EXPECT_TRUE(tm.m.keyboard.empty());
+    EXPECT_EQ(tm.m.speaker.busy_until_us(), tm.m.now_us()) << "nothing left to sound";
+    EXPECT_FALSE(tm.m.speaker.state().background);
+    EXPECT_EQ(tm.m.speaker.state().octave, 4);
+    EXPECT_EQ(tm.m.speaker.state().length, 4);
+    EXPECT_EQ(tm.m.calendar.offset_days(), 0);
+    EXPECT_EQ(random_unit(), first_random) << "the random source starts over";
+    EXPECT_TRUE(tm.m.printer.empty());
+    EXPECT_FALSE(tm.m.stop_deferred());
+    EXPECT_NO_THROW(busy_wait(100000)) << "no stop left over";
+}
+
 TEST(MachineStop, ARequestWaitsWhileStopsAreDeferredAndComesRightAfter) {
     TestMachine tm;
     tm.m.request_stop(4);
@@ -109,7 +141,6 @@ TEST(Clock, FollowsMachineTimeFromTheStartMoment) {
     TestMachine tm;
     tm.frontend.start_epoch = pc::local_epoch_seconds(2026, 12, 23, 23, 59, 58) -
                               static_cast<double>(tm.m.now_ns()) / 1e9;
-    pc::set_calendar_offset_days(0);
     EXPECT_EQ(date_text(), "12-23-2026");
     EXPECT_EQ(time_text(), "23:59:58");
     float s = seconds_since_midnight();
@@ -128,7 +159,6 @@ TEST(Clock, SetDateReadsMonthFirstAndMovesOnlyTheGamesCalendar) {
     TestMachine tm;
     tm.frontend.start_epoch =
         pc::local_epoch_seconds(2026, 12, 23, 10, 0, 0) - static_cast<double>(tm.m.now_ns()) / 1e9;
-    pc::set_calendar_offset_days(0);
     std::time_t real_before = std::time(nullptr);
     struct Case {
         const char* text;
@@ -150,7 +180,6 @@ TEST(Clock, SetDateReadsMonthFirstAndMovesOnlyTheGamesCalendar) {
     EXPECT_EQ(date_text(), "12-23-2026");
     EXPECT_LE(std::labs(std::time(nullptr) - real_before), 5)
         << "the computer's clock is untouched";
-    pc::set_calendar_offset_days(0);
 }
 
 TEST(Script, StepsAddUpTheirWaitsAndBadLinesAreNamed) {
