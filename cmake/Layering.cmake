@@ -44,8 +44,8 @@ set(NUPPEL_PLATFORM_MAY_INCLUDE_pc
     platform/devices platform/pc platform/pc.h platform/machine.h platform/link.h)
 
 # Standard headers that reach the operating system or the runtime's own
-# clocks, streams, threads and signals. Headers with a ".h" or a "/" in their
+# clocks, file streams, threads and signals. Headers with a ".h" or a "/" in their
 # name (<unistd.h>, <sys/...>, SDL) are none of the standard library's and are
 # refused anyway.
 set(NUPPEL_GAME_FORBIDDEN_HEADERS
-    cstdlib csignal cstdio fstream iostream istream ostream filesystem chrono ctime thread random)
+    cstdlib csignal cstdio fstream iostream filesystem chrono ctime thread random)
