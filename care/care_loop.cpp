@@ -149,7 +149,7 @@ void dropping(PetState& p, RunValues& v, LoopValues& loop) {
         add_neglect(p, 1, 59);
     }
     if (v.key == "3" && is_set(p.dirty) && lit(p)) {
-        clean_animation(p.age_days);
+        clean_animation(p.age_days, v.speed_count);
         v.message = "Schon besser!";
         p.dirty = FLAG_CLEAR;
         v.key = SETTLED;
