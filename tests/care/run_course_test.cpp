@@ -196,6 +196,8 @@ TEST(RunCourse, BadCommandLinesAndScriptsGiveStatusTwo) {
     };
     std::vector<Case> cases = {
         {{"--frobnicate"}, "", "unknown option"},
+        {{"--frontend", "bogus"}, "", "unknown frontend 'bogus' (sdl, terminal or headless)"},
+        {{"--frontend=headless", "--script", "/nonexistent/s.txt"}, "", "cannot read script"},
         {{"--headless", "--start", "2026-13-01 10:00:00"}, "", "--start"},
         {{"--headless", "--timeout", "-1"}, "", "--timeout"},
         {{"--headless"}, "wait 1\nkey ESCAPE\n", "line 2"},

@@ -8,6 +8,7 @@
 #include "pet/pet.h"
 #include "tests/care/loop_driver.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ const AgeCase AGE_CASES[] = {
 };
 
 std::string age_name(const testing::TestParamInfo<AgeCase>& info) {
-    const int age = info.param.age_days;
-    return age < 0 ? "minus_" + std::to_string(-age) : std::to_string(age);
+    return "age_" + testing_support::number_name(info.param.age_days);
 }
 
 class HalfAge : public testing::TestWithParam<AgeCase> {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/scene/pet_run.h"
+#include "tests/support/case_names.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -90,7 +91,10 @@ TEST_P(Mood, ShowsInTheBrowsAndTheHearts) {
 
 INSTANTIATE_TEST_SUITE_P(Happiness, Mood,
                          testing::Values(MoodCase{5, 6, 14, 14}, MoodCase{3, 14, 6, 14},
-                                         MoodCase{1, 14, 6, 6}));
+                                         MoodCase{1, 14, 6, 6}),
+                         [](const testing::TestParamInfo<MoodCase>& i) {
+                             return "happiness_" + testing_support::number_name(i.param.happiness);
+                         });
 
 TEST(CareScreen, IllPetHasRedSpotsUntilTheInjection) {
     Record r;

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -101,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrowCase{5, true, false, false}, BrowCase{4, true, false, false},
                     BrowCase{3, false, true, false}, BrowCase{2, false, true, true},
                     BrowCase{1, false, true, true}, BrowCase{0, false, true, true},
-                    BrowCase{-3, false, true, true}));
+                    BrowCase{-3, false, true, true}),
+    [](const testing::TestParamInfo<BrowCase>& i) {
+        return "happiness_" + testing_support::number_name(i.param.happiness);
+    });
 
 // Spots: filled ones are a plus of five pixels, the others a ring of four.
 // On the youngest figure the brows come after the spots, and the right one's
@@ -197,7 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, Illness,
                                          IllCase{3, 4, false}, IllCase{3, 5, true},
                                          IllCase{4, 5, false}, IllCase{4, 5.5f, true},
                                          IllCase{5, 5, false}, IllCase{5, 6, true},
-                                         IllCase{6, 6, false}, IllCase{6, 7, true}));
+                                         IllCase{6, 6, false}, IllCase{6, 7, true}),
+                         [](const testing::TestParamInfo<IllCase>& i) {
+                             return "age_" + testing_support::number_name(i.param.age_days) +
+                                    "_sickness_" + testing_support::number_name(i.param.sickness) +
+                                    (i.param.ill ? "_ill" : "_well");
+                         });
 
 TEST(PetFigure, HealedPetLosesItsSpotsWithoutANewRoom) {
     TestMachine t;
@@ -243,15 +252,15 @@ TEST_P(Redraw, OverAnEarlierDrawingLeavesNoTrace) {
     EXPECT_EQ(changed_pixels(t.snapshot(), expected, ROOM_FRAME, true), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, Redraw,
-    testing::Values(RedrawCase{"same_again", with(123, 0, 5), with(123, 0, 5)},
-                    RedrawCase{"cheered_up", with(123, 0, 1), with(123, 0, 5)},
-                    RedrawCase{"saddened", with(123, 0, 5), with(123, 0, 3)},
-                    RedrawCase{"healed", with(123, 9, 2), with(123, 0, 2)},
-                    RedrawCase{"fell_ill", with(123, 0, 2), with(123, 9, 2)},
-                    RedrawCase{"healed_in_the_dark", with(3, 9, 4), with(3, 0, 4)}),
-    [](const testing::TestParamInfo<RedrawCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, Redraw,
+                         testing::Values(RedrawCase{"same_again", with(123, 0, 5), with(123, 0, 5)},
+                                         RedrawCase{"cheered_up", with(123, 0, 1), with(123, 0, 5)},
+                                         RedrawCase{"saddened", with(123, 0, 5), with(123, 0, 3)},
+                                         RedrawCase{"healed", with(123, 9, 2), with(123, 0, 2)},
+                                         RedrawCase{"fell_ill", with(123, 0, 2), with(123, 9, 2)},
+                                         RedrawCase{"healed_in_the_dark", with(3, 9, 4),
+                                                    with(3, 0, 4)}),
+                         testing_support::NameField());
 
 TEST(PetFigure, ClosingTheEyesOverOpenOnesLeavesNoWhite) {
     TestMachine t;
@@ -280,7 +289,12 @@ TEST_P(StaysInItsDisc, NothingElseChanges) {
 INSTANTIATE_TEST_SUITE_P(States, StaysInItsDisc,
                          testing::Values(with(123, 0, 5), with(123, 0, 3), with(123, 0, 0),
                                          with(3, 0, 5), with(3, 0, 1), with(123, 9, 5),
-                                         with(3, 9, 2)));
+                                         with(3, 9, 2)),
+                         [](const testing::TestParamInfo<Pet>& i) {
+                             return std::string(is_set(i.param.lights_out) ? "dark" : "lit") +
+                                    "_sickness_" + testing_support::number_name(i.param.sickness) +
+                                    "_happiness_" + testing_support::number_name(i.param.happiness);
+                         });
 
 struct StageCase {
     std::int16_t age_days;
@@ -301,7 +315,10 @@ TEST_P(Stage, PlacesThePetsCentre) {
 INSTANTIATE_TEST_SUITE_P(Ages, Stage,
                          testing::Values(StageCase{0, 101}, StageCase{2, 101}, StageCase{3, 80},
                                          StageCase{4, 80}, StageCase{5, 72}, StageCase{6, 72},
-                                         StageCase{7, 72}, StageCase{30, 72}));
+                                         StageCase{7, 72}, StageCase{30, 72}),
+                         [](const testing::TestParamInfo<StageCase>& i) {
+                             return "age_" + testing_support::number_name(i.param.age_days);
+                         });
 
 TEST(PetFigure, DrawnPetNeverTouchesTheScreenOutsideTheRoom) {
     for (std::int16_t age : {0, 3, 5, 7}) {

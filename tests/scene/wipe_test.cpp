@@ -87,13 +87,13 @@ TEST(ScreenWipe, EndsOnAClearedScreenWithTheCursorHome) {
     std::array<int, 4> seen{};
     for (int call = 0; call < 40; ++call) {
         draw_something();
-        ASSERT_NE(t.m.screen.cursor_row, 1);
+        ASSERT_NE(t.m.text.row, 1);
         float speed = 1000;
         const double seconds = machine_seconds([&] { screen_wipe(speed); });
         ++seen[effect_by_length(seconds)];
         EXPECT_TRUE(all_black(t)) << "call " << call;
-        EXPECT_EQ(t.m.screen.cursor_row, 1);
-        EXPECT_EQ(t.m.screen.cursor_col, 1);
+        EXPECT_EQ(t.m.text.row, 1);
+        EXPECT_EQ(t.m.text.col, 1);
     }
     for (int effect : {1, 2, 3}) EXPECT_GT(seen[effect], 0) << "effect " << effect;
 }

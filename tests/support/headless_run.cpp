@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/cp437.h"
-#include "platform/palette.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/palette.h"
 
 extern char** environ;
 

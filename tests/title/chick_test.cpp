@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 #include "title/title.h"

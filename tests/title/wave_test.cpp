@@ -52,8 +52,8 @@ TEST(TitleWave, EveryRowRunsDownInItsOwnColourThenBlack) {
     // Seen running: many frames, yet well under a second.
     EXPECT_GT(w.frames, 10);
     EXPECT_LT(took_us, 1'000'000);
-    EXPECT_EQ(t.m.screen.cursor_row, 1);
-    EXPECT_EQ(t.m.screen.cursor_col, 1);
+    EXPECT_EQ(t.m.text.row, 1);
+    EXPECT_EQ(t.m.text.col, 1);
 }
 
 }  // namespace
