@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -65,6 +66,126 @@ std::string frontend_names(std::string_view separator, std::string_view last_sep
     return out;
 }
 
+// What the command line asks for beyond the options of the frontends.
+struct CommandLine {
+    Options options;
+    bool help = false;
+    bool version = false;
+};
+
+struct OptionChoice {
+    std::string_view name;
+    std::string_view value;  // the value's name in --help; empty for a switch
+    // false with a reason when the value will not do.
+    bool (*apply)(CommandLine& c, const std::string& value, std::string* error);
+    bool headless_only;
+    std::string_view help;
+};
+
+bool set_frontend(CommandLine& c, const std::string& v, std::string* error) {
+    if (find_frontend(v) == nullptr) {
+        *error = "unknown frontend '" + v + "' (" + frontend_names(", ", " or ") + ")";
+        return false;
+    }
+    c.options.frontend = v;
+    return true;
+}
+
+bool set_home(CommandLine& c, const std::string& v, std::string* error) {
+    if (v.empty()) {
+        *error = "--home wants a directory";
+        return false;
+    }
+    c.options.home = v;
+    return true;
+}
+
+bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
+    char* end = nullptr;
+    double s = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0' || !(s >= 0) || s > 1e9) {
+        *error = "--timeout wants seconds, not '" + v + "'";
+        return false;
+    }
+    c.options.timeout_s = s;
+    return true;
+}
+
+// Every option of both programs, in the order --help lists them: first those
+// of every frontend, then those of a scripted run.
+constexpr std::array<OptionChoice, 11> OPTIONS = {{
+    {"--frontend", "NAME", set_frontend, false, ""},  // listed with the frontends
+    {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
+    {"--mute", "",
+     [](CommandLine& c, const std::string&, std::string*) { return c.options.mute = true; }, false,
+     "no sound in the window"},
+    {"--help", "", [](CommandLine& c, const std::string&, std::string*) { return c.help = true; },
+     false, "this text"},
+    {"--version", "",
+     [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }, false,
+     "the version"},
+    {"--headless", "",
+     [](CommandLine& c, const std::string&, std::string*) {
+         c.options.frontend = "headless";
+         return true;
+     },
+     false, "the same as --frontend headless"},
+    {"--script", "FILE",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.script = v;
+         return true;
+     },
+     true, "the steps to play (see below)"},
+    {"--start", "\"YYYY-MM-DD HH:MM:SS\"",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.start = v;
+         return true;
+     },
+     true, "the local date and time at which the machine clock starts (default: now)"},
+    {"--shots", "DIR",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.shots = v;
+         return true;
+     },
+     true, "where 'shot' steps write NAME.png (default: the current directory)"},
+    {"--sound-log", "FILE",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.sound_log = v;
+         return true;
+     },
+     true, "every note played: START FREQUENCY DURATION (seconds, Hz, seconds)"},
+    {"--timeout", "SECONDS", set_timeout, true,
+     "machine seconds after which a run whose script is used up stops\n"
+     "with exit status 3 (default 3600)"},
+}};
+
+const OptionChoice* find_option(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const OptionChoice& o : OPTIONS) {
+        if (o.name == name) return &o;
+    }
+    return nullptr;
+}
+
+// The option and its value's name as --help shows them.
+std::string option_usage(const OptionChoice& o) {
+    std::string s(o.name);
+    if (!o.value.empty()) s += " " + std::string(o.value);
+    return s;
+}
+
+// One line of --help: the option in a column of `width`, its text beside
+// it; a text of several lines goes on under itself.
+void print_option(std::string_view usage, int width, std::string_view help) {
+    std::printf("  %-*.*s", width, static_cast<int>(usage.size()), usage.data());
+    for (std::size_t at = 0; at <= help.size();) {
+        std::size_t nl = std::min(help.find('\n', at), help.size());
+        if (at > 0) std::printf("  %-*s", width, "");
+        std::printf(" %.*s\n", static_cast<int>(nl - at), help.data() + at);
+        at = nl + 1;
+    }
+}
+
 void print_help(const ProgramInfo& info) {
     std::printf("Usage: %s [OPTIONS]\n%s\n\n", info.name.c_str(), info.description.c_str());
     std::printf("  %-34s how to show the game (default: a window\n",
@@ -74,31 +195,33 @@ void print_help(const ProgramInfo& info) {
         std::printf("      %-10.*s %.*s\n", static_cast<int>(f.name.size()), f.name.data(),
                     static_cast<int>(f.help.size()), f.help.data());
     }
+    for (const OptionChoice& o : OPTIONS) {
+        if (!o.headless_only && !o.help.empty()) print_option(option_usage(o), 34, o.help);
+    }
     std::printf(
-        "  --mute                             no sound in the window\n"
-        "  --help, --version\n"
         "\n"
         "In the window: Alt+Enter or F11 full screen, F12 a screenshot into the game\n"
         "directory, F9 square pixels instead of the 4:3 picture. Window size, full\n"
         "screen, square pixels and sound (mute=1) are kept in fenster.txt there.\n"
         "\n"
-        "Driving the game by script:\n"
-        "  %s --headless --script FILE [--start \"YYYY-MM-DD HH:MM:SS\"]\n"
-        "         [--shots DIR] [--sound-log FILE] [--timeout SECONDS]\n"
-        "  --start      the local date and time at which the machine clock starts (default: now)\n"
-        "  --shots      where 'shot' steps write NAME.png (default: the current directory)\n"
-        "  --sound-log  every note played: START FREQUENCY DURATION (seconds, Hz, seconds)\n"
-        "  --timeout    machine seconds after which a run whose script is used up stops\n"
-        "               with exit status 3 (default 3600)\n"
+        "Driving the game by script, always in a game directory of its own, never\n"
+        "in the player's (without --home or NUPPEL_HOME it refuses, status 2):\n"
+        "  %s --headless --home DIR --script FILE [--start \"YYYY-MM-DD HH:MM:SS\"]\n"
+        "         [--shots DIR] [--sound-log FILE] [--timeout SECONDS]\n",
+        info.name.c_str());
+    for (const OptionChoice& o : OPTIONS) {
+        if (o.headless_only && o.name != "--script") print_option(o.name, 12, o.help);
+    }
+    std::printf(
         "  Script steps, one per line ('#' starts a comment):\n"
         "    wait S     let S seconds of machine time pass\n"
         "    key K      a key: one printable character, or ESC ENTER SPACE UP DOWN LEFT RIGHT\n"
         "    shot NAME  save the screen as an indexed PNG\n"
         "  Exit status: 0 the game ended by itself, 2 bad command line or script, 3 timeout.\n"
         "\n"
-        "Files live in $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else ~/.local/share/nuppel.\n"
-        "NUPPEL_PRINTER=file:PATH sends printed pages to PATH instead of the printer.\n",
-        info.name.c_str());
+        "Files live in --home DIR, else $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else\n"
+        "~/.local/share/nuppel.\n"
+        "NUPPEL_PRINTER=file:PATH sends printed pages to PATH instead of the printer.\n");
 }
 
 std::string absolute(const std::string& path, const std::string& cwd) {
@@ -107,8 +230,7 @@ std::string absolute(const std::string& path, const std::string& cwd) {
 }
 
 // false with a reason for a command line it does not understand.
-bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version,
-                   std::string* error) {
+bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -118,7 +240,12 @@ bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version,
             arg = arg.substr(0, eq);
             has_value = true;
         }
-        auto take = [&](std::string* into) {
+        const OptionChoice* option = find_option(arg);
+        if (option == nullptr) {
+            *error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (!option->value.empty()) {
             if (!has_value) {
                 if (i + 1 >= argc) {
                     *error = arg + " needs a value";
@@ -126,54 +253,28 @@ bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version,
                 }
                 value = argv[++i];
             }
-            *into = value;
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            *help = true;
-        } else if (arg == "--version") {
-            *version = true;
-        } else if (arg == "--headless") {
-            o->frontend = "headless";
-        } else if (arg == "--mute") {
-            o->mute = true;
-        } else if (arg == "--frontend") {
-            if (!take(&o->frontend)) return false;
-            if (find_frontend(o->frontend) == nullptr) {
-                *error =
-                    "unknown frontend '" + o->frontend + "' (" + frontend_names(", ", " or ") + ")";
-                return false;
-            }
-        } else if (arg == "--script") {
-            if (!take(&o->script)) return false;
-        } else if (arg == "--start") {
-            if (!take(&o->start)) return false;
-        } else if (arg == "--shots") {
-            if (!take(&o->shots)) return false;
-        } else if (arg == "--sound-log") {
-            if (!take(&o->sound_log)) return false;
-        } else if (arg == "--timeout") {
-            std::string t;
-            if (!take(&t)) return false;
-            char* end = nullptr;
-            double s = std::strtod(t.c_str(), &end);
-            if (t.empty() || *end != '\0' || !(s >= 0) || s > 1e9) {
-                *error = "--timeout wants seconds, not '" + t + "'";
-                return false;
-            }
-            o->timeout_s = s;
-        } else {
-            *error = "unknown option '" + arg + "'";
+        } else if (has_value) {
+            *error = arg + " takes no value";
             return false;
         }
+        if (!option->apply(*c, value, error)) return false;
     }
+    const Options& o = c->options;
     bool headless_only =
-        !o->script.empty() || !o->start.empty() || o->shots != "." || !o->sound_log.empty();
-    if (headless_only && o->frontend != "headless") {
+        !o.script.empty() || !o.start.empty() || o.shots != "." || !o.sound_log.empty();
+    if (headless_only && o.frontend != "headless") {
         *error = "--script, --start, --shots and --sound-log need --headless";
         return false;
     }
     return true;
+}
+
+// A script never plays the player's own pet: a headless run needs a game
+// directory named for it.
+bool headless_without_own_home(const Options& o) {
+    if (o.frontend != "headless" || !o.home.empty()) return false;
+    const char* h = std::getenv("NUPPEL_HOME");
+    return h == nullptr || *h == '\0';
 }
 
 // The frontend the command line names; else a window where there is a
@@ -222,29 +323,36 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         return *status;
     }
 
-    Options o;
+    CommandLine c;
+    Options& o = c.options;
     o.program = info.name;
-    bool help = false, version = false;
     std::string error;
-    if (!parse_options(argc, argv, &o, &help, &version, &error)) {
+    if (!parse_options(argc, argv, &c, &error)) {
         report_problem(error + " (try --help)");
         return 2;
     }
-    if (help) {
+    if (c.help) {
         print_help(info);
         return 0;
     }
-    if (version) {
+    if (c.version) {
         std::printf("%s %s\n", info.name.c_str(), NUPPEL_VERSION);
         return 0;
+    }
+    if (headless_without_own_home(o)) {
+        report_problem(
+            "--headless plays only in a game directory of its own: give --home DIR or set "
+            "NUPPEL_HOME (the player's pet stays untouched)");
+        return 2;
     }
     std::vector<char> cwd(PATH_MAX + 1, '\0');
     if (getcwd(cwd.data(), PATH_MAX) != nullptr) {
         o.script = absolute(o.script, cwd.data());
         o.shots = absolute(o.shots, cwd.data());
         o.sound_log = absolute(o.sound_log, cwd.data());
+        o.home = absolute(o.home, cwd.data());
     }
-    if (!enter_game_directory(&error)) {
+    if (!enter_game_directory(&error, o.home)) {
         report_problem("Spielverzeichnis nicht nutzbar: " + error);
         return 1;
     }

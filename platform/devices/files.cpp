@@ -47,15 +47,21 @@ std::string home_dir() {
     return {};
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
-const std::string& game_directory() { return g_game_dir; }
+const std::string& game_directory() {
+    return g_game_dir;
+}
 
-bool enter_game_directory(std::string* error) {
-    std::string dir;
-    if (const char* h = std::getenv("NUPPEL_HOME"); h != nullptr && h[0] != '\0') {
+bool enter_game_directory(std::string* error, const std::string& chosen) {
+    std::string dir = chosen;
+    if (!dir.empty()) {
+        // named on the command line
+    } else if (const char* h = std::getenv("NUPPEL_HOME"); h != nullptr && h[0] != '\0') {
         dir = h;
     } else if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && x[0] == '/') {
         dir = std::string(x) + "/nuppel";

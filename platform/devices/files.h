@@ -12,10 +12,11 @@ namespace pc {
 // The folder inside the game directory that stands in for C:\.
 inline constexpr const char* ROOT_STANDIN = "laufwerk-c";
 
-// Chooses the game directory ($NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else
-// ~/.local/share/nuppel), creates it and the drive-root stand-in, and changes
-// into it. false with a reason when that is impossible.
-bool enter_game_directory(std::string* error);
+// Chooses the game directory (`chosen` when not empty, else $NUPPEL_HOME,
+// else $XDG_DATA_HOME/nuppel, else ~/.local/share/nuppel), creates it and the
+// drive-root stand-in, and changes into it. false with a reason when that is
+// impossible.
+bool enter_game_directory(std::string* error, const std::string& chosen = {});
 // The absolute path of the game directory (empty before it was entered).
 const std::string& game_directory();
 

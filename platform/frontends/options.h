@@ -9,14 +9,15 @@
 namespace pc {
 
 struct Options {
-    std::string frontend;      // "", "sdl", "terminal" or "headless"
-    std::string script;        // headless: the key script
-    std::string start;         // headless: "YYYY-MM-DD HH:MM:SS"
-    std::string shots = ".";   // headless: where shot steps write
-    std::string sound_log;     // headless: the note log
-    double timeout_s = 3600;   // headless
-    bool mute = false;         // sdl: no sound
-    std::string program;       // "nuppel" or "vorspann"
+    std::string frontend;     // "", "sdl", "terminal" or "headless"
+    std::string home;         // the game directory named on the command line
+    std::string script;       // headless: the key script
+    std::string start;        // headless: "YYYY-MM-DD HH:MM:SS"
+    std::string shots = ".";  // headless: where shot steps write
+    std::string sound_log;    // headless: the note log
+    double timeout_s = 3600;  // headless
+    bool mute = false;        // sdl: no sound
+    std::string program;      // "nuppel" or "vorspann"
 };
 
 // Each returns nullptr and a one-line reason when it cannot run here

@@ -43,7 +43,9 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::string bin_path(const std::string& program) { return std::string(NUPPEL_BIN_DIR) + "/" + program; }
+std::string bin_path(const std::string& program) {
+    return std::string(NUPPEL_BIN_DIR) + "/" + program;
+}
 
 GameDir::GameDir() {
     std::string tmpl = (fs::temp_directory_path() / "nuppel-test-XXXXXX").string();
@@ -56,16 +58,24 @@ GameDir::~GameDir() {
     if (std::getenv("NUPPEL_KEEP_TEST_DIRS") == nullptr) fs::remove_all(home_, ec);
 }
 
-void GameDir::write(const std::string& name, const std::string& bytes) const { spill(home_ / name, bytes); }
+void GameDir::write(const std::string& name, const std::string& bytes) const {
+    spill(home_ / name, bytes);
+}
 
 void GameDir::write_root(const std::string& name, const std::string& bytes) const {
     fs::create_directories(root());
     spill(root() / name, bytes);
 }
 
-std::string GameDir::read(const std::string& name) const { return slurp(home_ / name); }
-std::string GameDir::read_root(const std::string& name) const { return slurp(root() / name); }
-bool GameDir::exists(const std::string& name) const { return fs::exists(home_ / name); }
+std::string GameDir::read(const std::string& name) const {
+    return slurp(home_ / name);
+}
+std::string GameDir::read_root(const std::string& name) const {
+    return slurp(root() / name);
+}
+bool GameDir::exists(const std::string& name) const {
+    return fs::exists(home_ / name);
+}
 
 void GameDir::install_record(const std::vector<std::string>& lines) const {
     write("pfad.npl", home_.string() + "\r\n");
@@ -101,13 +111,15 @@ int start_program(const GameDir& dir, const std::vector<std::string>& args,
     std::vector<std::string> env_strings;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string s = *e;
-        if (s.rfind("NUPPEL_HOME=", 0) != 0 && s.rfind("DISPLAY=", 0) != 0) env_strings.push_back(s);
+        if (s.rfind("NUPPEL_HOME=", 0) != 0 && s.rfind("DISPLAY=", 0) != 0)
+            env_strings.push_back(s);
     }
     env_strings.push_back("NUPPEL_HOME=" + dir.home().string());
     for (const std::string& e : env) {
-        std::string name = e.substr(0, e.find('=') + 1);
+        const bool unset = e.find('=') == std::string::npos;
+        std::string name = unset ? e + "=" : e.substr(0, e.find('=') + 1);
         std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
-        env_strings.push_back(e);
+        if (!unset) env_strings.push_back(e);
     }
     std::vector<char*> envp;
     for (auto& s : env_strings) envp.push_back(s.data());

@@ -12,7 +12,7 @@ namespace testing_support {
 
 // A fresh game directory, removed again at the end of the test.
 class GameDir {
-public:
+  public:
     GameDir();
     ~GameDir();
     GameDir(const GameDir&) = delete;
@@ -30,7 +30,7 @@ public:
     // twelve lines (CR LF added).
     void install_record(const std::vector<std::string>& lines) const;
 
-private:
+  private:
     std::filesystem::path home_;
 };
 
@@ -76,8 +76,9 @@ std::string lone_nuppel(const GameDir& dir, const std::string& title_script = ""
 Outcome run_program(const GameDir& dir, const std::vector<std::string>& argv);
 
 // Starts a program in the background: NUPPEL_HOME = dir (unless `env`
-// names another), no DISPLAY, `env` entries ("NAME=value") on top, standard
-// error into dir/stderr.txt. Returns its pid, or -1.
+// names another), no DISPLAY, `env` entries ("NAME=value", or a bare "NAME"
+// to leave NAME out) on top, standard error into dir/stderr.txt. Returns its
+// pid, or -1.
 int start_program(const GameDir& dir, const std::vector<std::string>& argv,
                   const std::vector<std::string>& env = {});
 // Waits for a started program, killing it after `guard_s` seconds (a guard
