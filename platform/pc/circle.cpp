@@ -91,7 +91,8 @@ double circular_distance(double a, double b) {
 // nearest one is found by halving.
 std::size_t nearest_index(const std::vector<double>& angles, double t) {
     const std::size_t n = angles.size();
-    std::size_t hi = static_cast<std::size_t>(std::lower_bound(angles.begin(), angles.end(), t) - angles.begin());
+    std::size_t hi = static_cast<std::size_t>(std::lower_bound(angles.begin(), angles.end(), t) -
+                                              angles.begin());
     std::size_t best = hi % n;
     std::size_t below = (hi + n - 1) % n;
     if (circular_distance(angles[below], t) <= circular_distance(angles[best], t)) best = below;
@@ -136,19 +137,25 @@ void draw_circle(double x, double y, double r, int c, double start, double end, 
     }
     // The game draws the same few sizes over and over (hearts, bowls and
     // heaps in every pass of the care loop), so rings and their angles are kept.
+    // An arc already drawn: where on its ring it starts and how long it is.
+    struct Arc {
+        double start, end;
+        std::size_t first, count;
+    };
     struct Ring {
         std::int64_t rx, ry;
         std::vector<Offset> pts;
         std::vector<double> angles;
+        std::vector<Arc> arcs;
     };
     static std::vector<Ring> rings;
-    const Ring* found = nullptr;
-    for (const Ring& rg : rings) {
+    Ring* found = nullptr;
+    for (Ring& rg : rings) {
         if (rg.rx == rx && rg.ry == ry) found = &rg;
     }
     if (found == nullptr) {
         if (rings.size() >= 32) rings.erase(rings.begin());
-        Ring rg{rx, ry, ring(rx, ry), {}};
+        Ring rg{rx, ry, ring(rx, ry), {}, {}};
         rg.angles.reserve(rg.pts.size());
         for (const Offset& o : rg.pts) rg.angles.push_back(angle_of(o, rx, ry));
         rings.push_back(std::move(rg));
@@ -158,7 +165,14 @@ void draw_circle(double x, double y, double r, int c, double start, double end, 
     const std::vector<double>& angles = found->angles;
     const std::size_t n = pts.size();
     std::size_t first = 0, count = n;
-    if (!(std::isnan(start) && std::isnan(end))) {
+    const Arc* known = nullptr;
+    for (const Arc& a : found->arcs) {
+        if (a.start == start && a.end == end) known = &a;
+    }
+    if (known != nullptr) {
+        first = known->first;
+        count = known->count;
+    } else if (!(std::isnan(start) && std::isnan(end))) {
         // A missing end is the full turn from the other, as BASIC defaults.
         double s = std::isnan(start) ? 0.0 : start;
         double e = std::isnan(end) ? TWO_PI : end;
@@ -176,10 +190,15 @@ void draw_circle(double x, double y, double r, int c, double start, double end, 
             if (sweep > PI && steps == 0) steps = n - 1;
             count = steps + 1;
         }
+        if (found->arcs.size() >= 16) found->arcs.erase(found->arcs.begin());
+        found->arcs.push_back({start, end, first, count});
     }
-    for (std::size_t k = 0; k < count; ++k) {
-        const Offset& o = pts[(first + k) % n];
+    // Round the ring from `first`, wrapping by hand: a division for every
+    // pixel cost more than the plotting.
+    for (std::size_t k = 0, i = first; k < count; ++k) {
+        const Offset& o = pts[i];
         plot(cx + o.x, cy - o.y);
+        if (++i == n) i = 0;
     }
     m.charge_drawing(plot.count());
 }

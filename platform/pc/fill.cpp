@@ -24,11 +24,12 @@ bool all_of(const std::uint8_t* p, std::uint8_t v) {
     return w == 0x0101010101010101ULL * v;
 }
 
-// map[i] = 1 where px[i] is the border colour, else 0; eight pixels a step.
-void mark_border(const std::uint8_t* px, std::uint8_t edge, std::uint8_t* map) {
+// map[i] = 1 where px[i] is the border colour, else 0, for n pixels (a
+// multiple of 8); eight pixels a step.
+void mark_border(const std::uint8_t* px, std::uint8_t edge, std::uint8_t* map, int n) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL, low7 = 0x7F7F7F7F7F7F7F7FULL;
     const std::uint64_t pattern = ones * edge;
-    for (int i = 0; i < W * H; i += 8) {
+    for (int i = 0; i < n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, px + i, sizeof w);
         std::uint64_t x = w ^ pattern;                    // zero bytes are border pixels
@@ -37,6 +38,42 @@ void mark_border(const std::uint8_t* px, std::uint8_t edge, std::uint8_t* map) {
         std::memcpy(map + i, &hit, sizeof hit);
     }
 }
+
+// Where the fill may not go: the border, and where it has been. Pixels
+// already of the fill colour are still passed through, so the fill cannot
+// tell this from the screen alone. The map is worked out from the screen a
+// block of 64 pixels at a time, when the fill first looks there and so
+// before it paints there: the small fills of the status panel, in every
+// pass of the care loop, then look at a few blocks, not the whole screen.
+class BorderMap {
+  public:
+    BorderMap(const std::uint8_t* px, std::uint8_t edge, std::array<std::uint8_t, W * H>& map)
+        : px_(px), edge_(edge), map_(map) {}
+
+    // Row y of the map, its pixels from..to (inclusive) worked out.
+    std::uint8_t* row(int y, int from, int to) {
+        for (int b = from / BLOCK; b <= to / BLOCK; ++b) {
+            std::uint8_t& done = marked_[static_cast<std::size_t>(y * BLOCKS + b)];
+            if (!done) {
+                const int at = y * W + b * BLOCK;
+                mark_border(px_ + at, edge_, map_.data() + at, BLOCK);
+                done = 1;
+            }
+        }
+        return map_.data() + y * W;
+    }
+    bool open_at(int x, int y) { return !row(y, x, x)[x]; }
+    // The eight pixels from x on are all open.
+    bool open_8(int x, int y) { return all_of(row(y, x, x + 7) + x, 0); }
+
+  private:
+    static constexpr int BLOCK = 64, BLOCKS = W / BLOCK;
+    static_assert(W % BLOCK == 0);
+    const std::uint8_t* px_;
+    std::uint8_t edge_;
+    std::array<std::uint8_t, W * H>& map_;
+    std::array<std::uint8_t, H * BLOCKS> marked_{};
+};
 
 // One seed for each open run of the row between l and r; eight bytes at a
 // time where nothing changes.
@@ -74,11 +111,8 @@ void flood_fill(double x, double y, int fill, int border) {
         m.charge_drawing(0);
         return;
     }
-    // Pixels already of the fill colour are still passed through, so the
-    // fill keeps its own map of where it may not go: the border, and where
-    // it has been.
-    static std::array<std::uint8_t, W * H> blocked;
-    mark_border(px, edge, blocked.data());
+    static std::array<std::uint8_t, W * H> storage;
+    BorderMap map(px, edge, storage);
     static std::vector<Seed> stack;
     stack.clear();
     stack.push_back({static_cast<int>(sx), static_cast<int>(sy)});
@@ -87,18 +121,17 @@ void flood_fill(double x, double y, int fill, int border) {
     while (!stack.empty()) {
         Seed s = stack.back();
         stack.pop_back();
-        const std::uint8_t* row = blocked.data() + s.y * W;
-        if (row[s.x]) continue;
+        if (!map.open_at(s.x, s.y)) continue;
         int l = s.x, r = s.x;
-        while (l >= 8 && all_of(row + l - 8, 0)) l -= 8;
-        while (l > 0 && !row[l - 1]) --l;
-        while (r + 8 < W && all_of(row + r + 1, 0)) r += 8;
-        while (r < W - 1 && !row[r + 1]) ++r;
+        while (l >= 8 && map.open_8(l - 8, s.y)) l -= 8;
+        while (l > 0 && map.open_at(l - 1, s.y)) --l;
+        while (r + 8 < W && map.open_8(r + 1, s.y)) r += 8;
+        while (r < W - 1 && map.open_at(r + 1, s.y)) ++r;
         std::memset(px + s.y * W + l, paint, static_cast<std::size_t>(r - l + 1));
-        std::memset(blocked.data() + s.y * W + l, 1, static_cast<std::size_t>(r - l + 1));
+        std::memset(map.row(s.y, l, r) + l, 1, static_cast<std::size_t>(r - l + 1));
         filled += r - l + 1;
         for (int ny : {s.y - 1, s.y + 1}) {
-            if (ny >= 0 && ny < H) push_runs(blocked.data() + ny * W, l, r, ny, stack);
+            if (ny >= 0 && ny < H) push_runs(map.row(ny, l, r), l, r, ny, stack);
         }
     }
     m.charge_drawing(filled);

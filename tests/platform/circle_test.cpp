@@ -129,6 +129,24 @@ TEST(Circle, TwoHalvesMakeTheWholeRing) {
     EXPECT_EQ(t.snapshot(), whole);
 }
 
+TEST(Circle, AnArcDrawnAgainIsTheSameAfterManyOthersOfItsRing) {
+    TestMachine t;
+    const double start = 0.3, end = 2.9;
+    draw_circle(100, 100, 12, 5, start, end);
+    const std::vector<std::uint8_t> first = t.snapshot();
+    // Other arcs of the same ring, more of them than are kept, some sharing
+    // one end with the first.
+    for (int k = 0; k < 40; ++k) {
+        set_graphics_mode();
+        draw_circle(100, 100, 12, 5, start, end + 0.05 * (k + 1));
+        draw_circle(100, 100, 12, 5, 0.1 * k, end);
+        EXPECT_NE(t.snapshot(), first) << k;
+    }
+    set_graphics_mode();
+    draw_circle(100, 100, 12, 5, start, end);
+    EXPECT_EQ(t.snapshot(), first);
+}
+
 TEST(Circle, HalfDiscClosedByItsLineHoldsAFill) {
     TestMachine t;
     for (int r : {2, 4, 6, 10, 30}) {
