@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "platform/devices/files.h"
+#include "platform/devices/palette.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/png.h"
 #include "platform/frontends/sdl/sdl_audio.h"
 #include "platform/frontends/sdl/sdl_keys.h"
 #include "platform/frontends/sdl/sdl_layout.h"
 #include "platform/frontends/sdl/sdl_scale.h"
 #include "platform/frontends/sdl/sdl_settings.h"
-#include "platform/devices/palette.h"
 #include "platform/pc.h"
-#include "platform/frontends/png.h"
 
 namespace pc {
 
@@ -43,6 +43,16 @@ constexpr int DRAIN_MS = 1500;
 std::string settings_path() {
     const std::string& dir = game_directory();
     return dir.empty() ? std::string() : dir + "/" + sdl::SETTINGS_FILE;
+}
+
+// A render node is how a graphics card offers itself to programs
+// (/dev/dri/renderD128 and on); without one, OpenGL is drawn by processor.
+bool has_render_node() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
 }
 
 // A renderer that draws with the processor anyway (no graphics card, a
@@ -189,33 +199,42 @@ bool SdlFrontend::open_window(std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
-    // No vsync: presenting must never hold the machine back; frames are
-    // only sent when they changed anyway.
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
-        *error = std::string("sdl: no renderer (") + SDL_GetError() + ")";
-        return false;
+    // No graphics card to render with: OpenGL could only draw by processor
+    // too, and merely trying it loads a software rasteriser that costs a
+    // tenth of a second and some 70 MB that stay.
+    by_processor_ = !has_render_node();
+    if (!by_processor_) {
+        // No vsync: presenting must never hold the machine back; frames are
+        // only sent when they changed anyway.
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ == nullptr)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ == nullptr) {
+            *error = std::string("sdl: no renderer (") + SDL_GetError() + ")";
+            return false;
+        }
+        frame_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, Screen::W, Screen::H);
+        if (frame_tex_ == nullptr) {
+            *error = std::string("sdl: no texture (") + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_SetTextureScaleMode(frame_tex_, SDL_ScaleModeNearest);
+        if (renders_in_software(renderer_)) {
+            SDL_DestroyTexture(frame_tex_);
+            SDL_DestroyRenderer(renderer_);
+            frame_tex_ = nullptr;
+            renderer_ = nullptr;
+            by_processor_ = true;
+        }
     }
-    frame_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   Screen::W, Screen::H);
-    if (frame_tex_ == nullptr) {
-        *error = std::string("sdl: no texture (") + SDL_GetError() + ")";
-        return false;
-    }
-    SDL_SetTextureScaleMode(frame_tex_, SDL_ScaleModeNearest);
-    if (renders_in_software(renderer_)) {
-        SDL_DestroyTexture(frame_tex_);
-        SDL_DestroyRenderer(renderer_);
-        frame_tex_ = nullptr;
-        renderer_ = nullptr;
+    if (by_processor_) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_GetWindowSurface(window_) == nullptr) {
             *error = std::string("sdl: no window surface (") + SDL_GetError() + ")";
             return false;
         }
-        by_processor_ = true;
     }
     return true;
 }
@@ -373,11 +392,13 @@ void SdlFrontend::present(const std::uint8_t* frame) {
     // sent on: an idle pet changes the clock and now and then its beak.
     int first = 0, last = Screen::H - 1;
     if (!redraw_) {
-        while (first < Screen::H && std::memcmp(frame + first * Screen::W, shown_ + first * Screen::W, Screen::W) == 0) {
+        while (first < Screen::H &&
+               std::memcmp(frame + first * Screen::W, shown_ + first * Screen::W, Screen::W) == 0) {
             ++first;
         }
         if (first == Screen::H) return;
-        while (last > first && std::memcmp(frame + last * Screen::W, shown_ + last * Screen::W, Screen::W) == 0) {
+        while (last > first &&
+               std::memcmp(frame + last * Screen::W, shown_ + last * Screen::W, Screen::W) == 0) {
             --last;
         }
     }
