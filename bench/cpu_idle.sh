@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# What an idle pet costs: runs nuppel in a window on a virtual X display,
-# lets it sit in the care loop, and prints the CPU time it took as a share
-# of one core. The pace of the game comes from the wall clock, so a pet that
-# only waits should cost next to nothing.
+# What an idle pet costs, beside what the same idling costs in DOSBox: a pet
+# sits in the care loop, first in the window on a virtual X display, then in
+# the terminal inside tmux, and each time DOSBox runs the polling mode-13h
+# program (bench/dos/poll13h.asm) over the same seconds. Prints each one's
+# CPU time as a share of one core, and the peak memory of the window and of
+# DOSBox. The game's pace comes from the wall clock, so a pet that only waits
+# should cost next to nothing.
 #
 #   bench/cpu_idle.sh BUILD_DIR [SECONDS] [WARMUP_SECONDS]
+#
+# NUPPEL_BENCH_TERMINAL=COLSxROWS sets the terminal's size (default 80x24).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 
 if [[ $# -lt 1 ]]; then
     echo "usage: $0 BUILD_DIR [SECONDS] [WARMUP_SECONDS]" >&2
@@ -13,51 +20,106 @@ if [[ $# -lt 1 ]]; then
 fi
 build=$(cd "$1" && pwd)
 seconds=${2:-30}
-warmup=${3:-15}
+warmup=${3:-20}
+in_xvfb "$0" "$build" "$seconds" "$warmup"
 
-# Run ourselves again inside a virtual display of our own.
-if [[ -z "${NUPPEL_BENCH_IN_XVFB:-}" ]]; then
-    exec env NUPPEL_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-        "$0" "$build" "$seconds" "$warmup"
-fi
+com="$build/bench/POLL13H.COM"
+for tool in dosbox tmux; do
+    command -v "$tool" >/dev/null || { echo "cpu_idle: $tool is missing (script/bench installs it)" >&2; exit 1; }
+done
+[[ -f "$com" ]] || { echo "cpu_idle: $com is missing (built with nasm)" >&2; exit 1; }
 
-home=$(mktemp -d)
-pid=
+scratch=$(mktemp -d)
+pids=()
+tmux_socket="$scratch/tmux.sock"
 cleanup() {
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill -TERM "$pid" 2>/dev/null || true; fi
-    rm -rf "$home"
+    for p in "${pids[@]}"; do
+        if kill -0 "$p" 2>/dev/null; then kill -TERM "$p" 2>/dev/null || true; fi
+    done
+    tmux -S "$tmux_socket" kill-server 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-# utime + stime in clock ticks; the name in parentheses may hold blanks.
-cpu_ticks() {
-    local stat
-    stat=$(<"/proc/$1/stat")
-    stat=${stat##*) }
-    read -r -a f <<<"$stat"
-    echo $((f[11] + f[12]))
+alive() {
+    local name=$1 pid=$2
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "cpu_idle: $name ended before the measurement" >&2
+        exit 1
+    fi
 }
-now() { date +%s.%N; }
 
-NUPPEL_HOME=$home "$build/nuppel" --frontend sdl &
-pid=$!
+# Measures the listed processes over the same seconds: measure NAME PID ...
+# sets share_NAME (percent of one core) for each.
+measure() {
+    local -a names=() procs=() before=()
+    while [[ $# -gt 0 ]]; do
+        names+=("$1")
+        procs+=("$2")
+        shift 2
+    done
+    local i
+    for i in "${!procs[@]}"; do alive "${names[$i]}" "${procs[$i]}"; done
+    for i in "${!procs[@]}"; do before[$i]=$(cpu_ticks "${procs[$i]}"); done
+    local w0 w1
+    w0=$(now_s)
+    sleep "$seconds"
+    w1=$(now_s)
+    for i in "${!procs[@]}"; do
+        alive "${names[$i]}" "${procs[$i]}"
+        local used=$(($(cpu_ticks "${procs[$i]}") - before[$i]))
+        printf -v "share_${names[$i]}" '%s' "$(percent "$used" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')")"
+    done
+}
 
-# Start, title program and hatching come first; then the care loop idles.
+# A first start: no title to wait for; the egg hatches during the warm-up
+# and then the pet lives in the care loop, complaining now and then.
+
+# 1. The window, and DOSBox beside it.
+NUPPEL_HOME= SDL_AUDIODRIVER=dummy "$build/nuppel" --frontend sdl --home "$scratch/window" \
+    2>"$scratch/window.log" &
+window_pid=$!
+pids+=("$window_pid")
+start_dosbox "$com" "$scratch/dos1"
+pids+=("$dosbox_pid")
+dos1_pid=$dosbox_pid
 sleep "$warmup"
-if ! kill -0 "$pid" 2>/dev/null; then
-    echo "nuppel ended before the measurement" >&2
-    exit 1
-fi
-t0=$(cpu_ticks "$pid")
-w0=$(now)
-sleep "$seconds"
-t1=$(cpu_ticks "$pid")
-w1=$(now)
+measure window "$window_pid" dosbox "$dos1_pid"
+window_rss=$(peak_rss_kb "$window_pid")
+dosbox_rss=$(peak_rss_kb "$dos1_pid")
+window_dosbox=$share_dosbox
+kill -TERM "$window_pid" "$dos1_pid"
+wait "$window_pid" "$dos1_pid" 2>/dev/null || true
 
-kill -TERM "$pid"
-wait "$pid" || true
-pid=
+echo "idle care loop, window under Xvfb: ${share_window} % of one core"
+echo "  DOSBox beside it, polling in mode 13h: ${window_dosbox} %"
+echo "peak memory: window ${window_rss} KiB, DOSBox ${dosbox_rss} KiB"
+result idle_window_pct "$share_window"
+result idle_window_dosbox_pct "$window_dosbox"
+result rss_window_kb "$window_rss"
+result rss_dosbox_kb "$dosbox_rss"
 
-hz=$(getconf CLK_TCK)
-awk -v t="$((t1 - t0))" -v hz="$hz" -v w0="$w0" -v w1="$w1" \
-    'BEGIN { printf "idle care loop: %.2f %% of one core (%.2f s CPU in %.1f s)\n", 100 * t / hz / (w1 - w0), t / hz, w1 - w0 }'
+# 2. The terminal inside tmux (detached, so only the game and tmux's own
+# reading of its output count), and DOSBox beside it again.
+size=${NUPPEL_BENCH_TERMINAL:-80x24}
+cols=${size%x*}
+rows=${size#*x}
+tmux -S "$tmux_socket" -f /dev/null new-session -d -x "$cols" -y "$rows" \
+    "exec env NUPPEL_HOME= TERM=tmux-256color COLORTERM=truecolor '$build/nuppel' --frontend terminal --home '$scratch/terminal' 2>'$scratch/terminal.log'"
+terminal_pid=$(tmux -S "$tmux_socket" list-panes -F '#{pane_pid}')
+tmux_pid=$(tmux -S "$tmux_socket" display-message -p '#{pid}')
+start_dosbox "$com" "$scratch/dos2"
+pids+=("$dosbox_pid")
+dos2_pid=$dosbox_pid
+sleep "$warmup"
+measure terminal "$terminal_pid" tmux "$tmux_pid" dosbox "$dos2_pid"
+kill -TERM "$dos2_pid"
+tmux -S "$tmux_socket" kill-server 2>/dev/null || true
+
+echo "idle care loop, terminal ${size} under tmux: ${share_terminal} % of one core (tmux itself: ${share_tmux} %)"
+echo "  DOSBox beside it, polling in mode 13h: ${share_dosbox} %"
+result terminal_size "$size"
+result idle_terminal_pct "$share_terminal"
+result idle_terminal_tmux_pct "$share_tmux"
+result idle_terminal_dosbox_pct "$share_dosbox"
