@@ -1,38 +1,52 @@
 #!/usr/bin/env bash
-# How fast machine time runs headless: a pet sits in the care loop for ten
-# minutes of machine time (complaining, as pets do); prints the seconds of
-# machine time per second of wall time.
-# Usage: bench/headless_speed.sh [BUILD_DIR] [MACHINE_SECONDS]
+# How fast machine time runs headless, and how much memory a headless run
+# takes: a pet that lives already is looked after for ten minutes of machine
+# time by a script (the title passed with a key, then feeding and cleaning
+# every half minute, as a player would, while the pet complains of what is
+# left undone). Prints the seconds of machine time per second of wall time
+# and the peak resident memory of the run (nuppel and its title program).
+#
+#   bench/headless_speed.sh [BUILD_DIR] [MACHINE_SECONDS]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 build=${1:-build}
 span=${2:-600}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
-# Runs nuppel headless in the scratch game directory; on a failure says why
-# and ends with nuppel's status.
-run() {
-    local status=0
-    NUPPEL_HOME="$home" "$build/nuppel" --headless "$@" >/dev/null 2>"$home/stderr.txt" || status=$?
-    if [[ $status -eq 3 ]]; then
-        echo "headless_speed: a span of $span s reaches nuppel's headless timeout" \
-            "(3600 s of machine time by default), which stopped the run; measure a shorter span" >&2
-    elif [[ $status -ne 0 ]]; then
-        echo "headless_speed: nuppel failed with status $status:" >&2
-        cat "$home/stderr.txt" >&2
-    fi
-    return $status
-}
+make_pet "$build" "$scratch/home"
+script="$scratch/care.txt"
+{
+    echo "key SPACE"
+    for ((t = 0; t < span; t += 30)); do
+        printf 'wait 1\nkey 1\nwait 1\nkey 1\nwait 13\nkey 3\nwait 15\n'
+    done
+    printf 'key ESC\nwait 30\n'
+} >"$script"
 
-script="$home/script.txt"
-printf 'wait %s\nkey ESC\nwait 30\n' "$span" >"$script"
-# A first run installs and hatches; the measured run is an ordinary start.
-printf 'wait 20\nkey ESC\nwait 30\n' >"$home/first.txt"
-run --script "$home/first.txt"
-start=$(date +%s.%N)
-run --start "2026-12-23 10:00:00" --script "$script"
-end=$(date +%s.%N)
-awk -v s="$start" -v e="$end" -v span="$span" 'BEGIN {
-    wall = e - s
-    printf "care loop, headless: %.0f s of machine time in %.2f s of wall time = %.0f x\n", span, wall, span / wall
-}'
+status=0
+started=$EPOCHREALTIME
+# GNU time reports the largest resident size of nuppel and of the title
+# program it waited for.
+/usr/bin/time -f '%e %M' -o "$scratch/time.txt" \
+    "$build/nuppel" --headless --home "$scratch/home" --start "2026-12-23 10:00:00" \
+    --script "$script" --sound-log "$scratch/sound.log" --timeout "$((span + 600))" \
+    >/dev/null 2>"$scratch/stderr.txt" || status=$?
+ended=$EPOCHREALTIME
+if [[ $status -ne 0 ]]; then
+    echo "headless_speed: nuppel failed with status $status:" >&2
+    cat "$scratch/stderr.txt" >&2
+    exit 1
+fi
+read -r _ peak_kb <"$scratch/time.txt"
+wall=$(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.3f", b - a }')
+# The run's own end in machine time: its last note (the goodbye's beeps).
+machine=$(awk 'END { print $1 + $3 }' "$scratch/sound.log")
+ratio=$(awk -v m="$machine" -v w="$wall" 'BEGIN { printf "%.0f", m / w }')
+printf 'care loop, headless: %.0f s of machine time in %.2f s of wall time = %s x; peak memory %s KiB\n' \
+    "$machine" "$wall" "$ratio" "$peak_kb"
+result headless_machine_s "$machine"
+result headless_wall_s "$wall"
+result headless_speed_x "$ratio"
+result rss_headless_kb "$peak_kb"
