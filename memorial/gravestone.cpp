@@ -57,7 +57,9 @@ std::string name_part(std::string_view date) {
            std::string(date.substr(3, 2));
 }
 
-// Row 21, under the notice: a page that did not reach a printer.
+// Row 21, under the notice: a page that did not reach a printer. The words
+// stand three seconds, or until a key; the key that passed the notice has
+// done its work and is taken away first, or it would end the wait at once.
 void say_not_printed(PrintOutcome outcome) {
     if (outcome == PrintOutcome::printed) return;
     locate(21, 1);
@@ -65,6 +67,8 @@ void say_not_printed(PrintOutcome outcome) {
     print_text(outcome == PrintOutcome::kept ? "Kein Drucker bereit. Seite gespeichert."
                                              : "Kein Drucker bereit.",
                true);
+    (void)read_key();
+    wait_seconds(3);
 }
 
 }  // namespace
