@@ -115,6 +115,11 @@ struct BirthCase {
     const char* keepsake;
 };
 
+// Shown by its name in test listings.
+void PrintTo(const BirthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const BirthCase BIRTHS[] = {
     {"missing", "", UNKNOWN_BIRTH_DATE.data(), "grabstein-unbekannt-bis-2026-12-23"},
     {"empty_file", "\r\n", UNKNOWN_BIRTH_DATE.data(), "grabstein-unbekannt-bis-2026-12-23"},
@@ -152,6 +157,11 @@ struct NoPrinterCase {
     const char* printer;  // NUPPEL_PRINTER
     bool lp_runs;         // whether it was asked at all
 };
+
+// Shown by its name in test listings.
+void PrintTo(const NoPrinterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const NoPrinterCase NO_PRINTER[] = {
     {"no_lp_installed", false, 0, "", false},
@@ -195,6 +205,11 @@ struct QueueCase {
     const char* printer;
     std::vector<std::string> args;
 };
+
+// Shown by its name in test listings.
+void PrintTo(const QueueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const QueueCase QUEUES[] = {
     {"default_printer", "", {"-s", "-t", "nuppel"}},

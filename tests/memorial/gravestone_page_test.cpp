@@ -27,6 +27,11 @@ struct ColumnCase {
     std::string bytes;  // as the printer gets them
 };
 
+// Shown by its name in test listings.
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const std::string FULL = "\xDB", LOWER = "\xDC", UPPER = "\xDF", HEART = "\x03";
 
 std::string times(int n, const std::string& s) {
@@ -101,6 +106,11 @@ struct DateCase {
     std::size_t edge_column;  // of the right edge on the birth line
 };
 
+// Shown by its name in test listings.
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The label, the date and six blanks are one printer line: the edge moves
 // with the date's length.
 const DateCase DATES[] = {
@@ -151,6 +161,11 @@ struct CreditCase {
     const char* maker;
     const char* same_as;  // drawn like this one
 };
+
+// Shown by its name in test listings.
+void PrintTo(const CreditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const CreditCase CREDITS[] = {
     {"lower_case", "nuppelchen-team", "NUPPELCHEN-TEAM"},

@@ -66,6 +66,11 @@ struct LineCase {
     std::string text;
 };
 
+// Shown by its name in test listings.
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LineCase LINES[] = {
     {"empty_first", 1, ""},
     {"title", 2, "               *** N U P P E L C H E N ***"},

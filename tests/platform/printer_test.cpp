@@ -27,6 +27,11 @@ struct QueueCase {
     bool valid;
 };
 
+// Shown by its name in test listings.
+void PrintTo(const QueueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const QueueCase QUEUES[] = {
     {"plain", "nuppel-pdf", true},
     {"capitals_digits_underscore", "HP_LaserJet_4", true},
