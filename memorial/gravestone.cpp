@@ -75,7 +75,8 @@ void say_not_printed(PrintOutcome outcome) {
 
 void print_gravestone() {
     show_notice();
-    // Any key goes on, and stays in the buffer.
+    // Any key goes on, and stays in the buffer for the caller; only a page
+    // that was not printed takes it, to hold its words up.
     wait_seconds(0);
     print_text("", true);
     print_text("Druckvorgang laeuft...", true);

@@ -119,6 +119,27 @@ TEST_F(Notice, ShowsTheNameTheReminderAndThePrintingInTheirRowsAndColours) {
     EXPECT_EQ(port().size() > 0, true);
 }
 
+TEST_F(Notice, APageThatWentNowhereIsSaidOnRow21ForThreeSeconds) {
+    // No printer, and a game directory that takes no file: the page is lost.
+    setenv("NUPPEL_PRINTER", "-x", 1);
+    fs::path gone = dir_ / "weg";
+    fs::create_directory(gone);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    fs::remove(gone);
+    care_testing::LoopDriver d("2026-12-23 10:00:00");
+    d.key_at(1, 'x');
+    std::int64_t t0 = pc::machine().now_us();
+    print_gravestone();
+    double took_s = double(pc::machine().now_us() - t0) / 1e6;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    EXPECT_GE(took_s, 1.0 + 3.0 + 1.0) << "the words stand three seconds, then the last second";
+    EXPECT_LT(took_s, 5.1);
+    pc::IndexedImage img = screen();
+    EXPECT_EQ(testing_support::text_row(img, 21), row_text("Kein Drucker bereit."));
+    EXPECT_EQ(ink(21), 15);
+    EXPECT_TRUE(pc::machine().keyboard.empty()) << "the notice's key was taken for the wait";
+}
+
 class AnyKey : public Notice, public testing::WithParamInterface<char> {};
 
 TEST_P(AnyKey, EndsTheWaitAndThePageIsPrinted) {
