@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/cp437.h"
-#include "platform/new_file.h"
-#include "platform/palette.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/new_file.h"
+#include "platform/devices/palette.h"
+#include "platform/frontends/png.h"
 #include "platform/pc.h"
-#include "platform/png.h"
 
 namespace {
 

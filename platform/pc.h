@@ -112,13 +112,13 @@ std::optional<std::vector<std::string>> read_fields(std::string_view path,
 
 // Builds the text of a field file: one value per line, CR LF.
 class FieldWriter {
-public:
-    FieldWriter& text(std::string_view s);    // "quoted"
-    FieldWriter& number(double v);            // bare, as print_number without blanks
-    FieldWriter& line(std::string_view s);    // unchanged
+  public:
+    FieldWriter& text(std::string_view s);  // "quoted"
+    FieldWriter& number(double v);          // bare, as print_number without blanks
+    FieldWriter& line(std::string_view s);  // unchanged
     const std::string& contents() const { return out_; }
 
-private:
+  private:
     std::string out_;
 };
 // Writes the whole file through a temporary file, flush and rename.
@@ -133,3 +133,30 @@ float to_single(double v);
 
 // The letters of a UTF-8 text, one string per letter.
 std::vector<std::string> letters_of(std::string_view s);
+
+// ---------------------------------------------------------------- stopping
+
+namespace pc {
+
+// Thrown out of any call that lets machine time pass when the run must stop
+// now: the window was closed, a signal came, the headless script timed out.
+// The program's main routine catches it, saves what must be saved and exits.
+struct StopRun {
+    int exit_status;
+};
+
+// While one of these lives, a request to stop waits (the record is being
+// written); it is raised at the first moment of machine time after the last
+// one has gone.
+class DeferStop {
+  public:
+    DeferStop();
+    ~DeferStop();
+    DeferStop(const DeferStop&) = delete;
+    DeferStop& operator=(const DeferStop&) = delete;
+
+  private:
+    bool was_deferred_;
+};
+
+}  // namespace pc

@@ -6,8 +6,8 @@
 
 #include "memorial/gravestone_page.h"
 #include "memorial/maker.h"
-#include "platform/cp437.h"
-#include "platform/palette.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/palette.h"
 #include "tests/memorial/memorial_runs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "memorial/credit_letters.h"
 #include "memorial/maker.h"
 #include "memorial/name_banner.h"
-#include "platform/cp437.h"
+#include "platform/devices/cp437.h"
 
 namespace {
 

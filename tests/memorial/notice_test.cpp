@@ -11,7 +11,7 @@
 
 #include "memorial/memorial.h"
 #include "memorial/name_banner.h"
-#include "platform/files.h"
+#include "platform/devices/files.h"
 #include "tests/care/loop_driver.h"
 
 namespace {

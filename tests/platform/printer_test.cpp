@@ -1,6 +1,6 @@
 // The printer: which queue names reach lp, pages that cannot be printed,
 // keepsakes that never replace one another, and the PostScript page.
-#include "platform/printer.h"
+#include "platform/pc/printer.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -11,10 +11,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/new_file.h"
+#include "platform/devices/files.h"
+#include "platform/devices/new_file.h"
+#include "platform/devices/postscript_page.h"
 #include "platform/pc.h"
-#include "platform/postscript_page.h"
 #include "tests/support/test_machine.h"
 
 namespace {
