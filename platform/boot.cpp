@@ -221,7 +221,8 @@ void print_help(const ProgramInfo& info) {
         "\n"
         "Files live in --home DIR, else $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else\n"
         "~/.local/share/nuppel.\n"
-        "NUPPEL_PRINTER=file:PATH sends printed pages to PATH instead of the printer.\n");
+        "Printed pages go to the default CUPS printer; NUPPEL_PRINTER=QUEUE names another,\n"
+        "NUPPEL_PRINTER=file:PATH sends the printer port's bytes to PATH instead.\n");
 }
 
 std::string absolute(const std::string& path, const std::string& cwd) {
