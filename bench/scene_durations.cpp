@@ -1,13 +1,17 @@
-// How long the animations take: hatching, each effect of the screen wipe and
-// the broom for each turning column, at speed 1000. Each line gives the
-// duration in machine time and in wall time on the frontend chosen on the
-// command line; in the window the two should agree, since the window keeps
-// machine time in step with the wall clock.
+// How long the animations take: a message, hatching, each effect of the
+// screen wipe and the broom for each turning column, at speed 1000. Each
+// line gives the duration in machine time and in wall time on the frontend
+// chosen on the command line; in the window the two should agree, since the
+// window keeps machine time in step with the wall clock. With
+// NUPPEL_BENCH_RESULTS naming a file, each figure is also appended to it as
+// "dur_KEY_machine_s SECONDS" and "dur_KEY_wall_s SECONDS".
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "panel/panel.h"
 #include "platform/boot.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -16,18 +20,42 @@
 
 namespace {
 
-void measure(const std::string& what, const std::string& expected,
+void record(const std::string& key, double machine_s, double wall_s) {
+    const char* path = std::getenv("NUPPEL_BENCH_RESULTS");
+    if (path == nullptr || *path == '\0') return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "dur_%s_machine_s %.4f\ndur_%s_wall_s %.4f\n", key.c_str(), machine_s,
+                     key.c_str(), wall_s);
+        std::fclose(f);
+    }
+}
+
+// On to the start of the next frame, where the frontend has shown the
+// picture and a window has let the wall clock catch up with machine time.
+// Between frames the machine runs ahead of the wall clock by up to a frame,
+// which would be a few per cent of the shortest effects.
+void next_frame(pc::Machine& m) {
+    m.charge_us(pc::RETRACE_PULSE_US);
+    wait_retrace();
+}
+
+// Both clocks are read at frame starts, so a duration counts to the frame
+// in which the last picture of the effect is shown, as a player sees it.
+void measure(const std::string& key, const std::string& what, const std::string& expected,
              const std::function<void()>& prepare, const std::function<void()>& run) {
     prepare();
     pc::Machine& m = pc::machine();
+    next_frame(m);
     const std::int64_t machine_start = m.now_us();
     const auto wall_start = std::chrono::steady_clock::now();
     run();
+    next_frame(m);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double machine = double(m.now_us() - machine_start) / 1e6;
     std::printf("%-30s %9.3f s %9.3f s   %s\n", what.c_str(), machine, wall, expected.c_str());
     std::fflush(stdout);
+    record(key, machine, wall);
 }
 
 // The pet of an age in its lit room.
@@ -46,9 +74,20 @@ int run_all() {
     set_graphics_mode();
     std::printf("%-30s %11s %11s   %s\n", "at speed 1000", "machine", "wall", "expected");
 
+    // The pet's words in the first days: 16 letters, then the reading pause.
+    measure(
+        "message", "message, 16 letters", "about 2.5 s", [] { pet_in_room(1); },
+        [] {
+            std::int16_t pet_x = 159, pet_y = 0, mouth = 0, age = 1;
+            float speed = 1000;
+            std::string text = "Ich habe Hunger.";
+            pet_in_room(age);
+            show_message(pet_x, pet_y, mouth, text, age, speed);
+        });
+
     Sprite egg;
     measure(
-        "hatching", "about 13 s",
+        "hatching", "hatching", "about 13 s",
         [&] {
             flood_fill(1, 1, 11, 11);
             draw_circle(100, 100, 30, 0);
@@ -61,16 +100,18 @@ int run_all() {
         [&] { hatch_animation(egg, speed); });
 
     struct Effect {
+        const char* key;
         const char* name;
         void (*run)(float&);
         const char* expected;
     };
-    const Effect effects[] = {{"wipe 1, rainbow frames", wipe_rainbow_frames, "about 2 s"},
-                              {"wipe 2, fans", wipe_fans, "about 1 s"},
-                              {"wipe 3, rippled curtain", wipe_rippled_curtain, "under 1 s"}};
+    const Effect effects[] = {
+        {"wipe1", "wipe 1, rainbow frames", wipe_rainbow_frames, "about 2 s"},
+        {"wipe2", "wipe 2, fans", wipe_fans, "about 1 s"},
+        {"wipe3", "wipe 3, rippled curtain", wipe_rippled_curtain, "under 1 s"}};
     for (const Effect& e : effects) {
         measure(
-            e.name, e.expected, [] { pet_in_room(3); },
+            e.key, e.name, e.expected, [] { pet_in_room(3); },
             [&] {
                 e.run(speed);
                 clear_screen();
@@ -78,17 +119,19 @@ int run_all() {
     }
 
     struct Sweep {
+        const char* key;
         std::int16_t age_days;
         const char* name;
         const char* expected;
     };
-    const Sweep sweeps[] = {{0, "broom, newborn (117 steps)", "about 1.7 s"},
-                            {3, "broom, child/youth (91 steps)", "about 1.3 s"},
-                            {7, "broom, hen (77 steps)", "about 1.1 s"}};
+    const Sweep sweeps[] = {{"broom_newborn", 0, "broom, newborn (117 steps)", "about 1.7 s"},
+                            {"broom_child", 3, "broom, child/youth (91 steps)", "about 1.3 s"},
+                            {"broom_hen", 7, "broom, hen (77 steps)", "about 1.1 s"}};
     for (const Sweep& s : sweeps) {
         std::int16_t age = s.age_days;
         measure(
-            s.name, s.expected, [&] { pet_in_room(age); }, [&] { clean_animation(age, speed); });
+            s.key, s.name, s.expected, [&] { pet_in_room(age); },
+            [&] { clean_animation(age, speed); });
     }
     return 0;
 }
