@@ -31,9 +31,15 @@ void note_first_frame() {
     close(fd);
 }
 
+// SDL's own function. The game loads SDL with its window module, out of
+// sight of RTLD_NEXT, so SDL is then looked up among the loaded libraries.
 template <class F>
 F real(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    void* f = dlsym(RTLD_NEXT, name);
+    if (f == nullptr) {
+        if (void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD)) f = dlsym(sdl, name);
+    }
+    return reinterpret_cast<F>(f);
 }
 
 }  // namespace

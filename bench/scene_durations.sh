@@ -19,4 +19,4 @@ echo "SDL window under Xvfb (wall time follows machine time):"
 NUPPEL_HOME="$home" SDL_AUDIODRIVER=dummy "$tool" --frontend sdl
 echo
 echo "Headless, for comparison (machine time the same, wall time as fast as it goes):"
-NUPPEL_HOME="$home" "$tool" --headless
+NUPPEL_BENCH_RESULTS= NUPPEL_HOME="$home" "$tool" --headless

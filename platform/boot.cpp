@@ -24,13 +24,6 @@
 
 namespace pc {
 
-#ifndef NUPPEL_HAVE_SDL
-std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) {
-    *error = "this build has no window (built without SDL2)";
-    return nullptr;
-}
-#endif
-
 namespace {
 
 struct FrontendChoice {

@@ -197,6 +197,10 @@ std::string lone_nuppel(const GameDir& dir, const std::string& title_script) {
     fs::create_directories(folder);
     fs::path copy = folder / "nuppel";
     fs::copy_file(bin_path("nuppel"), copy, fs::copy_options::overwrite_existing);
+    // The window goes along with it: it is a module the program loads.
+    if (fs::exists(bin_path("nuppel-sdl.so")))
+        fs::copy_file(bin_path("nuppel-sdl.so"), folder / "nuppel-sdl.so",
+                      fs::copy_options::overwrite_existing);
     if (!title_script.empty()) {
         fs::path title = folder / "vorspann";
         spill(title, title_script);

@@ -68,8 +68,8 @@ Outcome run_nuppel(const GameDir& dir, const std::string& script,
                    const std::string& start = "2026-12-23 10:00:00",
                    const std::vector<std::string>& extra_args = {},
                    const std::string& program = "");
-// A copy of nuppel in a folder of its own inside dir, so that its start
-// finds no vorspann beside it; or, given its text, this executable script
+// A copy of nuppel (and its window module) in a folder of its own inside
+// dir, so that its start finds no vorspann beside it; or, given its text, this executable script
 // as vorspann. The copy's path.
 std::string lone_nuppel(const GameDir& dir, const std::string& title_script = "");
 // The same for any command line (program path first), with NUPPEL_HOME = dir.

@@ -19,6 +19,7 @@
 #include "platform/frontends/sdl/sdl_layout.h"
 #include "platform/frontends/sdl/sdl_scale.h"
 #include "platform/frontends/sdl/sdl_settings.h"
+#include "platform/frontends/sdl_module.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -493,7 +494,7 @@ void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_sdl_frontend(const Options& o, std::string* error) {
+std::unique_ptr<Frontend> sdl::open_window(const Options& o, std::string* error) {
     auto f = std::make_unique<SdlFrontend>();
     std::string why;
     if (!f->open(o, &why)) {
