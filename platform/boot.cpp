@@ -225,6 +225,7 @@ std::string absolute(const std::string& path, const std::string& cwd) {
 
 // false with a reason for a command line it does not understand.
 bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
+    bool scripted = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -252,12 +253,19 @@ bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
             return false;
         }
         if (!option->apply(*c, value, error)) return false;
+        if (option->headless_only) scripted = true;
     }
-    const Options& o = c->options;
-    bool headless_only =
-        !o.script.empty() || !o.start.empty() || o.shots != "." || !o.sound_log.empty();
-    if (headless_only && o.frontend != "headless") {
-        *error = "--script, --start, --shots and --sound-log need --headless";
+    if (scripted && c->options.frontend != "headless") {
+        std::vector<std::string_view> names;
+        for (const OptionChoice& o : OPTIONS) {
+            if (o.headless_only) names.push_back(o.name);
+        }
+        *error = "";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) *error += i + 1 == names.size() ? " and " : ", ";
+            *error += names[i];
+        }
+        *error += " need --headless";
         return false;
     }
     return true;
