@@ -1,4 +1,7 @@
 #include "scene/scene.h"
 
-// Draws nothing yet; the program runs on without it.
-void screen_wipe(float&) {}
+// The transition effects are still to come; the screen they leave behind,
+// cleared with the cursor at the top left, is what the callers rely on.
+void screen_wipe(float&) {
+    clear_screen();
+}
