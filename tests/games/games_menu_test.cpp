@@ -3,6 +3,7 @@
 // the room, with a food unit charged only for a game played.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ constexpr int FIRST_ENTRY_ROW = 8;
 struct MenuCase {
     int age_days;
     std::vector<std::string> entries;  // top row first
+    friend void PrintTo(const MenuCase& c, std::ostream* os) { *os << "age " << c.age_days; }
 };
 
 class MenuByAge : public testing::TestWithParam<MenuCase> {};
