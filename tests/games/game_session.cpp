@@ -96,7 +96,7 @@ GameRun::GameRun(const Pet& pet, const Script& script, double stop_s, const std:
     dir.write("speed.txt", speed + "\r\n");
     std::vector<std::string> extra;
     if (stop_s > 0) extra = {"--timeout", fixed6(stop_s)};
-    outcome = run_nuppel(dir, script.text(), "2026-12-23 10:00:00", extra);
+    outcome = run_nuppel(dir, script.text(), pet.start, extra);
 }
 
 pc::IndexedImage GameRun::shot(const std::string& name) const {

@@ -29,6 +29,8 @@ struct Pet {
     int satiety = 5;
     int happiness = 2;
     double sickness = 0;
+    // When the player starts the game.
+    std::string start = "2026-12-23 10:00:00";
 };
 
 // Keys and screenshots at moments of machine time, in any order.

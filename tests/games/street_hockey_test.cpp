@@ -271,6 +271,27 @@ TEST(StreetHockey, AFaultAtTheRightEndCountsToo) {
     ADD_FAILURE() << "no fault";
 }
 
+// The clock starts again at 0 at midnight; a rally that spans it still
+// ends after its 20 seconds.
+TEST(StreetHockey, ARallyAcrossMidnightEndsAfterTwentySeconds) {
+    Pet pet{7, 5, 2, 0};
+    pet.start = "2026-12-23 23:59:46";
+    HockeyPlayer player(pet);
+    const double serve = player.field_s();
+    ASSERT_LT(serve, 14) << "the serve comes before midnight";
+    player.press(serve, "SPACE");
+    auto seen = player.follow(serve + 0.01, serve + 22);
+    ASSERT_TRUE(seen) << "the rally did not end by itself";
+    EXPECT_GT(*seen - serve, 18.9);
+    EXPECT_LT(*seen - serve, 20.2);
+    player.script().shot(serve + 10.5, "past_midnight");
+    player.script().key(*seen + 2, "x").key(*seen + 8, "ESC");
+    GameRun run(player.pet(), player.script());
+    ASSERT_EQ(run.outcome.exit_status, 0) << run.outcome.stderr_text;
+    EXPECT_EQ(view(run.shot("past_midnight")).time_left, 9);
+    EXPECT_EQ(run.saved(2), 4);
+}
+
 TEST(StreetHockey, EscGivesNothingAndTheGameWaitsForAKey) {
     HockeyPlayer player(Pet{7, 5, 2, 0});
     const double serve = player.field_s();
