@@ -3,7 +3,7 @@
 // screenshots taken during a rally tell how much machine time passed
 // between them, to set against the wall clock. Needs an X display and
 // xdotool:
-//   xvfb-run -a build/bench/nuppel_bench --benchmark_filter=WindowHockey
+//   xvfb-run -a build/bench/nuppel_bench_window_hockey
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -77,8 +77,8 @@ void BM_WindowHockeyRally(benchmark::State& state) {
     };
     // Past a title and the greeting, into the games, street hockey, past its
     // instructions.
-    press("x", 8);
-    press("2", 3);
+    press("x", 0.1);
+    press("2", 16);
     press("Return", 3);
     press("x", 4);
 

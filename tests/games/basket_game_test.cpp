@@ -26,9 +26,6 @@ constexpr int GRAINS = 10;
 // from y 163, and the ground (y 171) from y 170.
 constexpr int STEPS_TO_THE_BASKET = 161;
 constexpr int STEPS_TO_THE_GROUND = 168;
-// The field and its first grain are on the screen within this time after
-// the key that leaves the instructions.
-constexpr double FIELD_WITHIN_S = 4;
 
 struct Seen {
     int grain_x;   // the new grain's column
@@ -58,9 +55,15 @@ struct Grain {
     int x, y;
 };
 
+// The sky and the ground are up, and no wipe is painting over them.
+bool field_shown(const pc::IndexedImage& img) {
+    return img.width == 320 && at(img, 319, 1) == 11 && at(img, 0, 100) == 11 &&
+           at(img, 319, 150) == 11 && at(img, 0, 199) == GROUND && at(img, 319, 175) == GROUND;
+}
+
 // A grain near the top is a new one; only one falls at a time.
 std::optional<Grain> new_grain(const pc::IndexedImage& img) {
-    if (img.width != 320) return std::nullopt;
+    if (!field_shown(img)) return std::nullopt;
     for (int y = 2; y <= 20; ++y) {
         for (int x = 0; x < 320; ++x) {
             if (at(img, x, y) == BROWN) return Grain{x, y};
@@ -80,9 +83,9 @@ std::string score(const pc::IndexedImage& img) {
 class BasketPlayer {
   public:
     explicit BasketPlayer(Pet pet) : pet_(pet) {
-        const double t = open_game(script_, BASKET_ROW_AT_AGE_6);
+        const double t = open_game(pet_, script_, BASKET_ROW_AT_AGE_6);
         watch_from_s_ = t;
-        watch_to_s_ = t + FIELD_WITHIN_S;
+        watch_to_s_ = t + GAME_READY_AFTER_S;
     }
 
     // Watches for the next grain: where it falls, where the basket is and
@@ -326,10 +329,11 @@ TEST(BasketGame, EightAddsHiddenHeartsUpToFive) {
 }
 
 TEST(BasketGame, InstructionsShowTheBasket) {
+    const Pet pet{6, 5, 2, 0};
     Script s;
-    s.key(1, "x").key(PLAY_KEY_S, "2").key(PLAY_KEY_S + 0.1, "ENTER");
-    s.shot(MENU_SHOWN_S + 8, "instructions");
-    GameRun run(Pet{6, 5, 2, 0}, s, MENU_SHOWN_S + 9);
+    const double menu_s = open_menu(pet, s);
+    s.key(menu_s + 0.1, "ENTER").shot(menu_s + 10, "instructions");
+    GameRun run(pet, s, menu_s + 11);
     auto img = run.shot("instructions");
     EXPECT_EQ(trimmed_row(img, 2), "Das Korb-Spiel");
     EXPECT_EQ(text_row(img, 2).substr(12, 3), "Das");

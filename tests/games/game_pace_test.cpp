@@ -12,8 +12,6 @@ namespace {
 
 using namespace games_testing;
 
-constexpr double FIELD_WITHIN_S = 4;
-
 // The one brown pixel falling through the sky, by row.
 int grain_y(const pc::IndexedImage& img) {
     for (int y = 2; y < 163; ++y) {
@@ -25,10 +23,11 @@ int grain_y(const pc::IndexedImage& img) {
 }
 
 TEST(GamePace, AGrainFallsOnePixelAFrame) {
+    const Pet pet{6, 5, 2, 0};
     Script s;
-    const double field = open_game(s, 0) + FIELD_WITHIN_S;
+    const double field = open_game(pet, s, 0) + GAME_READY_AFTER_S;
     s.watch(field, field + 1);
-    GameRun run(Pet{6, 5, 2, 0}, s, field + 1.01);
+    GameRun run(pet, s, field + 1.01);
     std::vector<int> ys;
     for (long k = frame_at(field) + 1; inside_frame(k) <= field + 1; ++k) {
         ys.push_back(grain_y(run.frame(k)));
@@ -57,11 +56,12 @@ int ball_x(const pc::IndexedImage& img) {
 }
 
 TEST(GamePace, TheHockeyBallMovesTwoPixelsAFrame) {
+    const Pet pet{7, 5, 2, 0};
     Script s;
-    const double serve = open_game(s, 0) + FIELD_WITHIN_S;
+    const double serve = open_game(pet, s, 0) + GAME_READY_AFTER_S;
     s.key(serve, "SPACE");
     s.watch(serve + 0.1, serve + 1.9);
-    GameRun run(Pet{7, 5, 2, 0}, s, serve + 4);
+    GameRun run(pet, s, serve + 4);
     int steps = 0;
     int was = -1;
     for (long k = frame_at(serve + 0.1) + 1; inside_frame(k) <= serve + 1.9; ++k) {
@@ -92,11 +92,12 @@ struct PoseCase {
 class PoseLength : public testing::TestWithParam<PoseCase> {};
 
 TEST_P(PoseLength, EachPoseLastsThirtyRoundsOfTheSpeedCount) {
+    const Pet pet{2, 5, 2, 0};
     Script s;
-    const double from = open_game(s, 0);
-    GameRun run(Pet{2, 5, 2, 0}, s, from + 6, GetParam().speed);
+    const double from = open_game(pet, s, 0) + GAME_READY_AFTER_S;
+    GameRun run(pet, s, from + 4, GetParam().speed);
     std::vector<double> starts;
-    for (const Tone& t : run.tones_between(from, from + 6)) {
+    for (const Tone& t : run.tones_between(from, from + 4)) {
         if (is_note(t, C2_HZ) || is_note(t, D2_HZ)) starts.push_back(t.start_s);
     }
     ASSERT_GE(starts.size(), 8u);

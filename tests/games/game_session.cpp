@@ -76,10 +76,27 @@ std::string Script::text() const {
     return out;
 }
 
-double open_game(Script& s, int downs, const std::string& past_instructions) {
-    s.key(1, "x");
-    s.key(PLAY_KEY_S, "2");
-    double t = PLAY_KEY_S;
+namespace {
+constexpr double LOOK_EVERY_S = 0.1;
+constexpr double MENU_WITHIN_S = 40;
+}  // namespace
+
+double open_menu(const Pet& pet, Script& s) {
+    s.key(1, "x").key(1.01, "2");
+    Script probe = s;
+    for (double t = 1.5; t < MENU_WITHIN_S; t += LOOK_EVERY_S) probe.shot(t, "menu-" + fixed6(t));
+    GameRun run(pet, probe, MENU_WITHIN_S);
+    for (double t = 1.5; t < MENU_WITHIN_S; t += LOOK_EVERY_S) {
+        auto img = run.outcome.shot("menu-" + fixed6(t));
+        if (img.width == 320 && trimmed_row(img, 2) == "S P I E L E" && ink(img, 8, 6) == 4)
+            return t;
+    }
+    ADD_FAILURE() << "the games menu never came";
+    return MENU_WITHIN_S;
+}
+
+double open_game(const Pet& pet, Script& s, int downs, const std::string& past_instructions) {
+    double t = open_menu(pet, s);
     for (int i = 0; i < downs; ++i) s.key(t += 0.01, "DOWN");
     s.key(t += 0.01, "ENTER");
     s.key(t += 0.01, past_instructions);

@@ -53,14 +53,19 @@ class Script {
     double last_s_ = 0;
 };
 
-// When the care loop gets "2", and how the player then picks a game.
-inline constexpr double PLAY_KEY_S = 8;
-// The menu is open and drawn by this time, whatever its wipe did.
-inline constexpr double MENU_SHOWN_S = PLAY_KEY_S + 4;
-// A pet past its greeting (any key ends a title first), then "2", the star
-// moved `downs` rows down and Enter; the game's instructions are left with
-// `past_instructions` right after. Returns the moment of that key.
-double open_game(Script& s, int downs, const std::string& past_instructions = "x");
+// The longest screen wipe at speed 1000, and a little more.
+inline constexpr double WIPE_S = 2.5;
+// A game's own screen is up this long after the key that leaves its
+// instructions: the wipe before the instructions and the one after them.
+inline constexpr double GAME_READY_AFTER_S = 2 * WIPE_S + 0.5;
+
+// The player ends the title with a key and asks for the games at once; the
+// keys wait while the title ends and the pet greets. Watches the screen for
+// the menu and returns the first moment it is seen with its star.
+double open_menu(const Pet& pet, Script& s);
+// Then the star `downs` rows down, Enter, and `past_instructions` for the
+// game's instructions, all typed ahead. Returns the moment of that last key.
+double open_game(const Pet& pet, Script& s, int downs, const std::string& past_instructions = "x");
 
 struct GameRun {
     testing_support::GameDir dir;

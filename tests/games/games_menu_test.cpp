@@ -42,15 +42,17 @@ std::string entry_line(const std::string& label, bool starred) {
 TEST_P(MenuByAge, ListsItsGamesAndTheStarStopsAtTheEnds) {
     const MenuCase& c = GetParam();
     const int entries = static_cast<int>(c.entries.size());
+    const Pet pet{c.age_days, 5, 2, 0};
     Script s;
-    s.key(1, "x").key(PLAY_KEY_S, "2").shot(MENU_SHOWN_S, "menu");
-    s.key(MENU_SHOWN_S + 0.1, "UP").shot(MENU_SHOWN_S + 0.5, "up");
+    const double menu_s = open_menu(pet, s);
+    s.shot(menu_s, "menu");
+    s.key(menu_s + 0.1, "UP").shot(menu_s + 0.5, "up");
     // One press more than there are rows to go down.
-    for (int i = 0; i < entries; ++i) s.key(MENU_SHOWN_S + 0.6 + 0.01 * i, "DOWN");
-    s.shot(MENU_SHOWN_S + 1, "down");
-    s.key(MENU_SHOWN_S + 1.1, "ESC").shot(MENU_SHOWN_S + 6, "room");
-    s.key(MENU_SHOWN_S + 6.5, "ESC");
-    GameRun run(Pet{c.age_days, 5, 2, 0}, s);
+    for (int i = 0; i < entries; ++i) s.key(menu_s + 0.6 + 0.01 * i, "DOWN");
+    s.shot(menu_s + 1, "down");
+    s.key(menu_s + 1.1, "ESC").shot(menu_s + 1.1 + WIPE_S + 1, "room");
+    s.key(menu_s + 1.1 + WIPE_S + 1.5, "ESC");
+    GameRun run(pet, s);
     ASSERT_EQ(run.outcome.exit_status, 0) << run.outcome.stderr_text;
 
     auto menu = run.shot("menu");
@@ -101,16 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(GamesMenu, AGamePlayedCostsAFoodUnitAndThenThePetWillNotPlay) {
+    const Pet pet{3, 4, 0, 0};
     Script s;
     // The treasure chest: the Enter that leaves its instructions opens the
     // left chest at once, and "n" ends it.
-    double t = open_game(s, 1, "ENTER");
+    const double t = open_game(pet, s, 1, "ENTER");
     s.key(t + 0.5, "n");
-    s.shot(t + 8, "room");
-    s.key(t + 8.5, "2");
-    s.shot(t + 13, "refused");
-    s.key(t + 14, "ESC");
-    GameRun run(Pet{3, 4, 0, 0}, s);
+    const double back = t + GAME_READY_AFTER_S + WIPE_S;
+    s.shot(back, "room");
+    s.key(back + 0.5, "2");
+    s.shot(back + 5, "refused");
+    s.key(back + 6, "ESC");
+    GameRun run(pet, s);
     ASSERT_EQ(run.outcome.exit_status, 0) << run.outcome.stderr_text;
     EXPECT_EQ(at(run.shot("room"), 200, 60), 11);
     EXPECT_NE(trimmed_row(run.shot("refused"), 2), "S P I E L E") << "no menu at satiety 3";
@@ -121,14 +125,18 @@ TEST(GamesMenu, AGamePlayedCostsAFoodUnitAndThenThePetWillNotPlay) {
 // The end of the menu draws the pet well, whatever its state; the care
 // loop shows the illness again only when it next draws the pet.
 TEST(GamesMenu, AnIllPetComesBackDrawnWell) {
+    const Pet pet{2, 5, 2, 5};
+    Script stay;
+    stay.key(1, "x").shot(25, "ill");
+    GameRun in_the_room(pet, stay, 26);
     Script s;
-    s.key(1, "x").shot(PLAY_KEY_S - 0.5, "ill");
-    s.key(PLAY_KEY_S, "2").key(MENU_SHOWN_S, "ESC").shot(MENU_SHOWN_S + 4, "after");
-    s.key(MENU_SHOWN_S + 4.5, "ESC");
-    GameRun run(Pet{2, 5, 2, 5}, s);
+    const double menu_s = open_menu(pet, s);
+    s.key(menu_s + 0.1, "ESC").shot(menu_s + WIPE_S + 1, "after");
+    s.key(menu_s + WIPE_S + 1.5, "ESC");
+    GameRun run(pet, s);
     ASSERT_EQ(run.outcome.exit_status, 0) << run.outcome.stderr_text;
     constexpr int SPOT_RED = 40;
-    EXPECT_GT(count(run.shot("ill"), SPOT_RED, 130, 80, 190, 125), 0);
+    EXPECT_GT(count(in_the_room.shot("ill"), SPOT_RED, 130, 80, 190, 125), 0);
     auto after = run.shot("after");
     EXPECT_EQ(count(after, SPOT_RED, 81, 21, 239, 159), 0);
     EXPECT_EQ(at(after, 159, 115), 14) << "the pet is there";

@@ -19,17 +19,21 @@ constexpr double POSE_S = 0.3;
 class ReactionPlayer {
   public:
     explicit ReactionPlayer(Pet pet) : pet_(pet) {
-        last_key_s_ = open_game(script_, REACTION_ROW_AT_AGE_2);
+        last_key_s_ = open_game(pet_, script_, REACTION_ROW_AT_AGE_2);
+        game_from_s_ = last_key_s_;
+        // The first pose comes after the instructions and the board are up.
+        look_ahead_s_ = GAME_READY_AFTER_S + 1;
     }
 
     // The next right pose's tone after the last key had its effect.
     double next_right_pose() const {
-        GameRun probe(pet_, script_, last_key_s_ + 3);
-        for (const Tone& t : probe.tones_between(last_key_s_ + 0.35, last_key_s_ + 3)) {
+        const double until = last_key_s_ + look_ahead_s_;
+        GameRun probe(pet_, script_, until);
+        for (const Tone& t : probe.tones_between(last_key_s_ + 0.35, until)) {
             if (is_note(t, C2_HZ)) return t.start_s;
         }
         ADD_FAILURE() << "no right pose after " << last_key_s_;
-        return last_key_s_ + 3;
+        return until;
     }
 
     // Enter in the middle of the left pose after the next right one, or in
@@ -38,17 +42,22 @@ class ReactionPlayer {
         const double right_pose = next_right_pose();
         last_key_s_ = right_pose + (left ? POSE_S * 1.5 : POSE_S * 0.5);
         script_.key(last_key_s_, "ENTER");
+        look_ahead_s_ = 3;
         return last_key_s_;
     }
 
     Script& script() { return script_; }
     double last_key_s() const { return last_key_s_; }
+    // The key that left the instructions: all notes after it are the game's.
+    double game_from_s() const { return game_from_s_; }
     const Pet& pet() const { return pet_; }
 
   private:
     Pet pet_;
     Script script_;
     double last_key_s_ = 0;
+    double look_ahead_s_ = 0;
+    double game_from_s_ = 0;
 };
 
 struct ReactionCase {
@@ -78,7 +87,7 @@ TEST_P(ReactionScore, HitsInTheLeftPoseEarnHeartsFromThree) {
 
     // A hit sounds the rising tune, a miss the low tone.
     int tunes = 0, low_tones = 0;
-    for (const Tone& t : run.tones_between(PLAY_KEY_S, end_s + 1)) {
+    for (const Tone& t : run.tones_between(player.game_from_s(), end_s + 1)) {
         tunes += is_note(t, C3_HZ);
         low_tones += is_note(t, C1_HZ) && t.duration_s > 0.17;
     }
@@ -187,10 +196,11 @@ TEST(ReactionGame, EveryReadTakesOneWaitingKey) {
 }
 
 TEST(ReactionGame, InstructionsWaitForAKey) {
+    const Pet pet{2, 5, 2, 0};
     Script s;
-    s.key(1, "x").key(PLAY_KEY_S, "2").key(PLAY_KEY_S + 0.1, "ENTER");
-    s.shot(MENU_SHOWN_S + 8, "instructions");
-    GameRun run(Pet{2, 5, 2, 0}, s, MENU_SHOWN_S + 9);
+    const double menu_s = open_menu(pet, s);
+    s.key(menu_s + 0.1, "ENTER").shot(menu_s + 10, "instructions");
+    GameRun run(pet, s, menu_s + 11);
     auto img = run.shot("instructions");
     EXPECT_EQ(trimmed_row(img, 2), "R E A K T I O N");
     EXPECT_EQ(ink(img, 2, 12), 10);

@@ -21,9 +21,6 @@ constexpr int HOCKEY_ROW_AT_AGE_7 = 0;
 constexpr int BALL = 10;
 constexpr int RIGHT_PADDLE = 11;
 constexpr int LEFT_PADDLE = 9;
-// After the key that leaves the instructions the field is up and the ball
-// waits at the right paddle.
-constexpr double FIELD_WITHIN_S = 4;
 const char* const CONGRATULATION = "C O N G R A T U L A T I O N S !!!";
 
 struct View {
@@ -89,7 +86,9 @@ enum class Heading { NONE, UP, DOWN };
 class HockeyPlayer {
   public:
     explicit HockeyPlayer(Pet pet, const std::string& past_instructions = "x") : pet_(pet) {
-        field_s_ = open_game(script_, HOCKEY_ROW_AT_AGE_7, past_instructions) + FIELD_WITHIN_S;
+        // The field is up and the ball waits at the right paddle.
+        field_s_ =
+            open_game(pet_, script_, HOCKEY_ROW_AT_AGE_7, past_instructions) + GAME_READY_AFTER_S;
     }
 
     // The moment by which the field is up and the ball waits to be served.
@@ -275,16 +274,17 @@ TEST(StreetHockey, AFaultAtTheRightEndCountsToo) {
 // ends after its 20 seconds.
 TEST(StreetHockey, ARallyAcrossMidnightEndsAfterTwentySeconds) {
     Pet pet{7, 5, 2, 0};
-    pet.start = "2026-12-23 23:59:46";
+    pet.start = "2026-12-23 23:59:35";
     HockeyPlayer player(pet);
     const double serve = player.field_s();
-    ASSERT_LT(serve, 14) << "the serve comes before midnight";
+    ASSERT_LT(serve, 25) << "the serve comes before midnight";
     player.press(serve, "SPACE");
     auto seen = player.follow(serve + 0.01, serve + 22);
     ASSERT_TRUE(seen) << "the rally did not end by itself";
     EXPECT_GT(*seen - serve, 18.9);
     EXPECT_LT(*seen - serve, 20.2);
     player.script().shot(serve + 10.5, "past_midnight");
+    ASSERT_GT(serve + 10.5, 25) << "and the picture after it";
     player.script().key(*seen + 2, "x").key(*seen + 8, "ESC");
     GameRun run(player.pet(), player.script());
     ASSERT_EQ(run.outcome.exit_status, 0) << run.outcome.stderr_text;
@@ -367,15 +367,17 @@ class DemoDirection : public testing::TestWithParam<DemoCase> {};
 // leaves the ball's vertical direction to the first serve.
 TEST_P(DemoDirection, TheFirstServeKeepsTheDemonstrationsDirection) {
     const Pet pet{7, 5, 2, 0};
-    Script s;
-    const double enter = open_game(s, HOCKEY_ROW_AT_AGE_7, "ENTER") - 0.01;
-    // Without the second key the demonstration bounces on; its first bounce
-    // off the box's floor comes eight steps in.
-    Script probe;
-    probe.key(1, "x").key(PLAY_KEY_S, "2").key(enter, "ENTER").shot(enter + 5, "instructions");
-    GameRun demo(pet, probe, enter + 6);
+    Script base;
+    const double enter = open_menu(pet, base) + 0.1;
+    base.key(enter, "ENTER");
+    // Without a key the demonstration bounces on; its first bounce off the
+    // box's floor comes eight steps in.
+    const double shown = enter + WIPE_S + 3;
+    Script probe = base;
+    probe.shot(shown, "instructions");
+    GameRun demo(pet, probe, shown + 1);
     double first_bounce = 0;
-    for (const Tone& t : demo.tones_between(enter, enter + 6)) {
+    for (const Tone& t : demo.tones_between(enter, shown)) {
         if (is_note(t, C2_HZ)) {
             first_bounce = t.start_s;
             break;
@@ -392,10 +394,10 @@ TEST_P(DemoDirection, TheFirstServeKeepsTheDemonstrationsDirection) {
     EXPECT_EQ(at(instructions, 50, 150), 15) << "the demonstration's box";
     EXPECT_EQ(at(instructions, 270, 120), 15);
 
-    Script game;
+    Script game = base;
     const double leave = first_bounce + GetParam().after_first_bounce_s;
-    game.key(1, "x").key(PLAY_KEY_S, "2").key(enter, "ENTER").key(leave, "x");
-    const double serve = leave + FIELD_WITHIN_S;
+    game.key(leave, "x");
+    const double serve = leave + WIPE_S + 1;
     game.key(serve, "SPACE").watch(serve + 0.2, serve + 0.25, "s");
     GameRun run(pet, game, serve + 0.3);
     const long k = frame_at(serve + 0.2) + 1;

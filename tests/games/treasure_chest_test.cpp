@@ -12,8 +12,8 @@ namespace {
 using namespace games_testing;
 
 constexpr int TREASURE_ROW_AT_AGE_3 = 1;
-// After the instructions' wipe the first round is on the screen.
-constexpr double FIRST_ROUND_AFTER_S = 3;
+// After the wipes around the instructions the first round is on the screen.
+constexpr double FIRST_ROUND_AFTER_S = GAME_READY_AFTER_S;
 constexpr int FRAME_BLUE = 9;
 constexpr int LID = 114;
 constexpr int OUTLINE = 185;
@@ -59,7 +59,8 @@ void choose(Script& s, double at_s, int chest) {
 TEST(TreasureChest, ARightGuessAddsAHeartAWrongOneDoesNot) {
     const Pet pet{3, 5, 0, 0};
     Script s;
-    double round_s = open_game(s, TREASURE_ROW_AT_AGE_3) + FIRST_ROUND_AFTER_S;
+    double round_s = open_game(pet, s, TREASURE_ROW_AT_AGE_3) + FIRST_ROUND_AFTER_S;
+    const double game_from = round_s - FIRST_ROUND_AFTER_S;
     int rights = 0, wrongs = 0, rounds = 0;
     while (rights == 0 || wrongs == 0) {
         ASSERT_LT(rounds, 12) << "the gold never or always lay under the frame";
@@ -98,7 +99,7 @@ TEST(TreasureChest, ARightGuessAddsAHeartAWrongOneDoesNot) {
     EXPECT_EQ(run.saved(2), rights);
     EXPECT_EQ(run.saved(3), 4) << "one food unit for the whole game";
     int tunes = 0, low_tones = 0;
-    for (const Tone& t : run.tones_between(PLAY_KEY_S, round_s)) {
+    for (const Tone& t : run.tones_between(game_from, round_s)) {
         tunes += is_note(t, C3_HZ);
         low_tones += is_note(t, C1_HZ);
     }
@@ -107,8 +108,9 @@ TEST(TreasureChest, ARightGuessAddsAHeartAWrongOneDoesNot) {
 }
 
 TEST(TreasureChest, TheFrameStartsLeftEveryRoundAndStopsAtTheOuterChests) {
+    const Pet pet{3, 5, 0, 0};
     Script s;
-    const double round_s = open_game(s, TREASURE_ROW_AT_AGE_3) + FIRST_ROUND_AFTER_S;
+    const double round_s = open_game(pet, s, TREASURE_ROW_AT_AGE_3) + FIRST_ROUND_AFTER_S;
     s.shot(round_s, "start");
     s.key(round_s + 0.1, "LEFT").shot(round_s + 0.2, "left");
     s.key(round_s + 0.3, "RIGHT").shot(round_s + 0.4, "middle");
@@ -116,7 +118,7 @@ TEST(TreasureChest, TheFrameStartsLeftEveryRoundAndStopsAtTheOuterChests) {
     s.key(round_s + 0.7, "ENTER").shot(round_s + 0.8, "opened");
     s.key(round_s + 0.9, "y").shot(round_s + 1.2, "again");
     s.key(round_s + 1.3, "n");
-    GameRun run(Pet{3, 5, 0, 0}, s, round_s + 2);
+    GameRun run(pet, s, round_s + 2);
     EXPECT_EQ(framed_chest(run.shot("start")), 1);
     EXPECT_EQ(framed_chest(run.shot("left")), 1);
     EXPECT_EQ(framed_chest(run.shot("middle")), 2);
@@ -139,11 +141,12 @@ TEST(TreasureChest, TheFrameStartsLeftEveryRoundAndStopsAtTheOuterChests) {
 }
 
 TEST(TreasureChest, TheEnterThatLeavesTheInstructionsOpensTheLeftChest) {
+    const Pet pet{3, 5, 0, 0};
     Script s;
-    const double t = open_game(s, TREASURE_ROW_AT_AGE_3, "ENTER");
-    s.shot(t - 0.005, "instructions").shot(t + FIRST_ROUND_AFTER_S, "opened");
+    const double t = open_game(pet, s, TREASURE_ROW_AT_AGE_3, "ENTER");
+    s.shot(t + FIRST_ROUND_AFTER_S, "opened");
     s.key(t + FIRST_ROUND_AFTER_S + 0.1, "n");
-    GameRun run(Pet{3, 5, 0, 0}, s, t + FIRST_ROUND_AFTER_S + 1);
+    GameRun run(pet, s, t + FIRST_ROUND_AFTER_S + 1);
     auto opened = run.shot("opened");
     EXPECT_TRUE(lid_open(opened, 1));
     EXPECT_EQ(framed_chest(opened), 1);
@@ -151,10 +154,11 @@ TEST(TreasureChest, TheEnterThatLeavesTheInstructionsOpensTheLeftChest) {
 }
 
 TEST(TreasureChest, InstructionsWaitForAKey) {
+    const Pet pet{3, 5, 0, 0};
     Script s;
-    s.key(1, "x").key(PLAY_KEY_S, "2").key(PLAY_KEY_S + 0.1, "DOWN").key(PLAY_KEY_S + 0.2, "ENTER");
-    s.shot(MENU_SHOWN_S + 8, "instructions");
-    GameRun run(Pet{3, 5, 0, 0}, s, MENU_SHOWN_S + 9);
+    const double menu_s = open_menu(pet, s);
+    s.key(menu_s + 0.1, "DOWN").key(menu_s + 0.2, "ENTER").shot(menu_s + 10, "instructions");
+    GameRun run(pet, s, menu_s + 11);
     auto img = run.shot("instructions");
     EXPECT_EQ(trimmed_row(img, 2), "S C H A T Z T R U H E");
     EXPECT_EQ(ink(img, 2, 10), 10);
@@ -177,15 +181,16 @@ class NochmalsAnswer : public testing::TestWithParam<AnswerCase> {};
 // Keys that answer nothing leave the question standing, with the last
 // round's chests and message still shown.
 TEST_P(NochmalsAnswer, OnlyYesOrNoGoOn) {
+    const Pet pet{3, 5, 0, 0};
     Script s;
-    const double round_s = open_game(s, TREASURE_ROW_AT_AGE_3, "ENTER") + FIRST_ROUND_AFTER_S;
+    const double round_s = open_game(pet, s, TREASURE_ROW_AT_AGE_3, "ENTER") + FIRST_ROUND_AFTER_S;
     double t = round_s;
     for (const char* other : {"x", "1", "SPACE", "ENTER", "LEFT", "q"}) s.key(t += 0.05, other);
     s.shot(t + 0.1, "asking");
-    s.key(t + 0.2, GetParam().key).shot(t + 5, "after");
-    if (GetParam().another_round) s.key(t + 5.1, "ENTER").key(t + 5.2, "n");
-    s.key(t + 10, "ESC");
-    GameRun run(Pet{3, 5, 0, 0}, s);
+    s.key(t + 0.2, GetParam().key).shot(t + WIPE_S + 1, "after");
+    if (GetParam().another_round) s.key(t + WIPE_S + 1.1, "ENTER").key(t + WIPE_S + 1.2, "n");
+    s.key(t + 2 * WIPE_S + 3, "ESC");
+    GameRun run(pet, s);
     ASSERT_EQ(run.outcome.exit_status, 0) << run.outcome.stderr_text;
     auto asking = run.shot("asking");
     EXPECT_EQ(trimmed_row(asking, 20), "Nochmals? (y/n)");

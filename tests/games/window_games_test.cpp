@@ -101,9 +101,9 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
         EXPECT_EQ(std::system((send + p.key + " >/dev/null 2>&1").c_str()), 0) << p.key;
         usleep(static_cast<useconds_t>(p.then_s * 1e6));
     };
-    // A title first, then the greeting; any key ends a title.
-    press({"x", 8});
-    press({"2", 3});
+    // A key ends the title, and "2" waits while the pet greets.
+    press({"x", 0.1});
+    press({"2", 16});
     press({"F12", 0.5});
     for (const Press& p : GetParam().presses) press(p);
     press({"F12", 0.5});

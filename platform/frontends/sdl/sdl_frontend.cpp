@@ -10,16 +10,16 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/devices/files.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/sdl/sdl_audio.h"
 #include "platform/frontends/sdl/sdl_keys.h"
 #include "platform/frontends/sdl/sdl_layout.h"
 #include "platform/frontends/sdl/sdl_scale.h"
 #include "platform/frontends/sdl/sdl_settings.h"
-#include "platform/palette.h"
+#include "platform/devices/palette.h"
 #include "platform/pc.h"
-#include "platform/png.h"
+#include "platform/frontends/png.h"
 
 namespace pc {
 

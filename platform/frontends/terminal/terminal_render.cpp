@@ -1,6 +1,6 @@
 #include "platform/frontends/terminal/terminal_render.h"
 
-#include "platform/palette.h"
+#include "platform/devices/palette.h"
 
 namespace pc {
 
