@@ -1,5 +1,6 @@
 // How long the animations take: a message, hatching, each effect of the
-// screen wipe and the broom for each turning column, at speed 1000. Each
+// screen wipe, the broom for each turning column and a street hockey rally
+// of its full 20 seconds, at speed 1000. Each
 // line gives the duration in machine time and in wall time on the frontend
 // chosen on the command line; in the window the two should agree, since the
 // window keeps machine time in step with the wall clock. With
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "games/games.h"
 #include "panel/panel.h"
 #include "platform/boot.h"
 #include "platform/machine.h"
@@ -56,6 +58,127 @@ void measure(const std::string& key, const std::string& what, const std::string&
     std::printf("%-30s %9.3f s %9.3f s   %s\n", what.c_str(), machine, wall, expected.c_str());
     std::fflush(stdout);
     record(key, machine, wall);
+}
+
+// Plays street hockey as a steady player would, looking at the screen at
+// every frame: the paddles follow the ball, a ball waiting at the serve is
+// sent off, and the last key ends the game once it has congratulated. It
+// notes both clocks at the frame in which the ball first leaves the serve
+// and at the frame that first shows the congratulation.
+class HockeyPlayer : public pc::Frontend {
+  public:
+    explicit HockeyPlayer(pc::Frontend* window) : window_(window) {}
+
+    void tick(pc::Machine& m) override {
+        if (window_ != nullptr) window_->tick(m);
+        const std::uint8_t* px = m.screen.data();
+        auto at = [&](int x, int y) { return px[y * 320 + x]; };
+        // The field: its line at y 170 runs the whole width, which the
+        // instructions' box does not.
+        if (at(2, 170) != WHITE || at(317, 170) != WHITE) return;
+        int ball_y = -1, ball_x = -1;
+        for (int y = 1; y < 170 && ball_y < 0; ++y) {
+            for (int x = 11; x < 305; ++x) {
+                if (at(x, y) == BALL) {
+                    ball_x = x + BALL_RADIUS;
+                    ball_y = y + BALL_RADIUS;
+                    break;
+                }
+            }
+        }
+        int paddle_top = -1;
+        for (int y = 1; y < 170 && paddle_top < 0; ++y) {
+            if (at(308, y) == PADDLE) paddle_top = y;
+        }
+        const std::int64_t now = m.now_us();
+        if (served_ && !ended_ && congratulated(px)) {
+            ended_ = true;
+            noted(ended_machine_us_, ended_wall_, now);
+            m.keyboard.push_char('x');
+            return;
+        }
+        if (ball_y < 0 || paddle_top < 0) return;
+        if (!served_ && ball_x < 300) {
+            served_ = true;
+            noted(served_machine_us_, served_wall_, now);
+        }
+        if (!served_ && now - last_space_us_ > 500'000) {
+            m.keyboard.push_char(' ');
+            last_space_us_ = now;
+        }
+        // Aim the paddle's middle at the ball; the paddle keeps going the
+        // way it was last sent, so a key is needed only to turn it.
+        const int middle = paddle_top + 17;
+        int want = ball_y < middle - 2 ? -1 : ball_y > middle + 2 ? 1 : 0;
+        if (want != 0 && (want != heading_ || stopped(paddle_top))) {
+            m.keyboard.push_extended(want < 0 ? pc::SCAN_UP : pc::SCAN_DOWN);
+            heading_ = want;
+        }
+    }
+    std::int64_t next_event_us() const override {
+        return window_ != nullptr ? window_->next_event_us() : INT64_MAX;
+    }
+    void tone(const pc::Tone& t) override {
+        if (window_ != nullptr) window_->tone(t);
+    }
+    double start_epoch_seconds() const override {
+        return window_ != nullptr ? window_->start_epoch_seconds() : 0;
+    }
+
+    bool complete() const { return served_ && ended_; }
+    double machine_s() const { return double(ended_machine_us_ - served_machine_us_) / 1e6; }
+    double wall_s() const {
+        return std::chrono::duration<double>(ended_wall_ - served_wall_).count();
+    }
+
+  private:
+    static constexpr int WHITE = 15, BALL = 10, PADDLE = 11, RED = 4, BALL_RADIUS = 4;
+
+    static bool congratulated(const std::uint8_t* px) {
+        for (int y = 72; y < 80; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (px[y * 320 + x] == RED) return true;
+            }
+        }
+        return false;
+    }
+    // At either end the paddle has stopped and must be sent again.
+    static bool stopped(int paddle_top) { return paddle_top <= 4 || paddle_top >= 130; }
+    static void noted(std::int64_t& machine_us, std::chrono::steady_clock::time_point& wall,
+                      std::int64_t now_us) {
+        machine_us = now_us;
+        wall = std::chrono::steady_clock::now();
+    }
+
+    pc::Frontend* window_;
+    int heading_ = 0;
+    bool served_ = false, ended_ = false;
+    std::int64_t last_space_us_ = -1'000'000;
+    std::int64_t served_machine_us_ = 0, ended_machine_us_ = 0;
+    std::chrono::steady_clock::time_point served_wall_{}, ended_wall_{};
+};
+
+void measure_rally() {
+    pc::Machine& m = pc::machine();
+    pc::Frontend* window = m.frontend();
+    HockeyPlayer player(window);
+    m.set_frontend(&player);
+    m.keyboard.push_char('x');  // past the instructions at once
+    std::int16_t happiness = 0;
+    float speed = 1000;
+    street_hockey(happiness, speed);
+    // A key the player sent during the rally may end the closing wait
+    // before a frame has shown the congratulation; the next one does.
+    next_frame(m);
+    m.set_frontend(window);
+    if (!player.complete()) {
+        std::printf("%-30s   the rally was not played to its end\n", "hockey rally");
+        return;
+    }
+    std::printf("%-30s %9.3f s %9.3f s   %s\n", "hockey rally, serve to end", player.machine_s(),
+                player.wall_s(), "about 19 s");
+    std::fflush(stdout);
+    record("rally", player.machine_s(), player.wall_s());
 }
 
 // The pet of an age in its lit room.
@@ -133,6 +256,7 @@ int run_all() {
             s.key, s.name, s.expected, [&] { pet_in_room(age); },
             [&] { clean_animation(age, speed); });
     }
+    measure_rally();
     return 0;
 }
 
