@@ -1,5 +1,6 @@
-// make_sdl_frontend: the window from the module beside the program (or in
-// the game's libexec folder once installed), loaded at the first call.
+// make_sdl_frontend and open_sdl_sound: the window and the sound card from
+// the module beside the program (or in the game's libexec folder once
+// installed), loaded at the first call.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,11 +19,12 @@ namespace pc {
 
 #ifdef NUPPEL_HAVE_SDL
 
-// Linked in, this is the window itself; in the programs it is not, and the
-// module is loaded instead.
+// Linked in, these are the window and the sound card themselves; in the
+// programs they are not, and the module is loaded instead.
 namespace sdl {
 std::unique_ptr<Frontend> open_window(const Options& o, std::string* error) __attribute__((weak));
-}
+std::unique_ptr<SoundOut> open_sound(std::string* error) __attribute__((weak));
+}  // namespace sdl
 
 namespace {
 
@@ -82,10 +84,22 @@ std::unique_ptr<Frontend> make_sdl_frontend(const Options& o, std::string* error
     return module->open_window(o, error);
 }
 
+std::unique_ptr<SoundOut> open_sdl_sound(std::string* error) {
+    if (sdl::open_sound != nullptr) return sdl::open_sound(error);
+    const SdlModule* module = load_module(error);
+    if (module == nullptr) return nullptr;
+    return module->open_sound(error);
+}
+
 #else
 
 std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) {
     *error = "this build has no window (built without SDL2)";
+    return nullptr;
+}
+
+std::unique_ptr<SoundOut> open_sdl_sound(std::string* error) {
+    *error = "this build has no sound (built without SDL2)";
     return nullptr;
 }
 

@@ -1,28 +1,47 @@
-// The window lives in a module of its own, nuppel-sdl.so, loaded only when
-// a window is wanted: SDL and the libraries it brings along (X11, Wayland,
-// sound servers, sound file decoders) take some 3.5 MB of memory that a
-// scripted run or a game in the terminal never needs.
+// The window and the sound card live in a module of their own,
+// nuppel-sdl.so, loaded only when they are wanted: SDL and the libraries it
+// brings along (X11, Wayland, sound servers, sound file decoders) take some
+// 3.5 MB of memory that a scripted run never needs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/devices/speaker.h"
 #include "platform/frontends/options.h"
 
 namespace pc {
 
+// The speaker's tunes as square waves on the sound card, for a frontend
+// without a window of its own (the terminal).
+class SoundOut {
+  public:
+    virtual ~SoundOut() = default;
+    // A tone given in machine time; now_us is the machine's clock.
+    virtual void play(const Tone& t, std::int64_t now_us) = 0;
+    // Lets what was scheduled sound, at most drain_ms, and lets go of the card.
+    virtual void close(int drain_ms) = 0;
+};
+
 // What the module offers, in one table under one name.
 struct SdlModule {
     std::unique_ptr<Frontend> (*open_window)(const Options& o, std::string* error);
+    std::unique_ptr<SoundOut> (*open_sound)(std::string* error);
 };
 
 inline constexpr const char* SDL_MODULE_FILE = "nuppel-sdl.so";
 inline constexpr const char* SDL_MODULE_TABLE = "nuppel_sdl_module";
 
+// The sound card from the module (or linked in); nullptr and the reason when
+// there is none to be had.
+std::unique_ptr<SoundOut> open_sdl_sound(std::string* error);
+
 namespace sdl {
-// The window itself: in the module, or linked into a program directly (the
-// tests), which make_sdl_frontend then calls without loading anything.
+// The module's own entries; linked into a program directly (the tests),
+// make_sdl_frontend and open_sdl_sound call them without loading anything.
 std::unique_ptr<Frontend> open_window(const Options& o, std::string* error);
+std::unique_ptr<SoundOut> open_sound(std::string* error);
 }  // namespace sdl
 
 }  // namespace pc

@@ -50,7 +50,18 @@ struct Places {
         return {"HOME=" + decoy.string(), "XDG_DATA_HOME=" + (decoy / "xdg").string(),
                 nuppel_home_named ? "NUPPEL_HOME=" + named.string() : "NUPPEL_HOME"};
     }
-    bool decoy_untouched() const { return fs::is_empty(decoy); }
+    // No game directory and no game file in the player's own places (a sound
+    // server may keep its own things there).
+    bool decoy_untouched() const {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(decoy, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.find("nuppel") != std::string::npos || it->path().extension() == ".npl")
+                return false;
+        }
+        return true;
+    }
     fs::path decoy, named, chosen, script;
 };
 
