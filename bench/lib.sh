@@ -62,9 +62,20 @@ make_pet() {
 # DOSBox from Debian running the polling mode-13h program, as a player
 # would see it: the defaults of a fresh configuration (its own HOME, so
 # nobody's own settings count), sound on the dummy device like the game's.
-# start_dosbox COM_FILE SCRATCH_DIR; the pid is in $dosbox_pid.
+# start_dosbox COM_FILE SCRATCH_DIR; the pid is in $dosbox_pid. Its SDL now
+# and then fails to open the X display at once ("Couldn't open X11
+# display"); it is given a few tries.
 start_dosbox() {
     mkdir -p "$2/dosbox-home"
-    HOME="$2/dosbox-home" SDL_AUDIODRIVER=dummy dosbox -exit "$1" >"$2/dosbox.log" 2>&1 &
-    dosbox_pid=$!
+    local try
+    for try in 1 2 3 4 5; do
+        HOME="$2/dosbox-home" SDL_AUDIODRIVER=dummy dosbox -exit "$1" >"$2/dosbox.log" 2>&1 &
+        dosbox_pid=$!
+        sleep 2
+        kill -0 "$dosbox_pid" 2>/dev/null && return 0
+        wait "$dosbox_pid" 2>/dev/null || true
+    done
+    echo "DOSBox does not start:" >&2
+    tail -3 "$2/dosbox.log" >&2
+    return 1
 }
