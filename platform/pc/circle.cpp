@@ -194,11 +194,19 @@ void draw_circle(double x, double y, double r, int c, double start, double end, 
         found->arcs.push_back({start, end, first, count});
     }
     // Round the ring from `first`, wrapping by hand: a division for every
-    // pixel cost more than the plotting.
+    // pixel cost more than the plotting. The hearts and bowls of the status
+    // panel come here in every pass of the care loop, so the pixels are set
+    // straight, with the count in a register.
+    std::uint8_t* px = m.screen.data();
+    const std::uint8_t colour = pc::raster::colour_byte(c);
+    std::int64_t plotted = 0;
     for (std::size_t k = 0, i = first; k < count; ++k) {
-        const Offset& o = pts[i];
-        plot(cx + o.x, cy - o.y);
+        const std::int64_t x = cx + pts[i].x, y = cy - pts[i].y;
+        if (pc::raster::on_screen(x, y)) {
+            px[y * pc::Screen::W + x] = colour;
+            ++plotted;
+        }
         if (++i == n) i = 0;
     }
-    m.charge_drawing(plot.count());
+    m.charge_drawing(plotted);
 }

@@ -55,10 +55,11 @@ const std::array<std::uint64_t, 256>& row_masks() {
     return masks;
 }
 
-void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t colour) {
-    const std::uint8_t* rows = pc::font_8x8().data() + code * CELL;
-    const auto& masks = row_masks();
-    const std::uint64_t ink = 0x0101010101010101ULL * colour;
+// `font` is the glyph table, `masks` the row masks: both looked up once for
+// a whole text, as the status panel prints in every pass of the care loop.
+void draw_glyph(std::uint8_t* cell, const std::uint8_t* font,
+                const std::array<std::uint64_t, 256>& masks, std::uint8_t code, std::uint64_t ink) {
+    const std::uint8_t* rows = font + code * CELL;
     for (int r = 0; r < CELL; ++r) {
         std::uint64_t v = masks[rows[r]] & ink;
         std::memcpy(cell + r * W, &v, sizeof v);
@@ -90,11 +91,13 @@ void print_text(std::string_view text, bool line_end) {
     std::string converted;
     if (!ascii) converted = pc::to_cp437(text);
     std::string_view bytes = ascii ? text : std::string_view(converted);
-    const std::uint8_t colour = pc::raster::colour_byte(t.color);
+    const std::uint64_t ink = 0x0101010101010101ULL * pc::raster::colour_byte(t.color);
+    const std::uint8_t* font = pc::font_8x8().data();
+    const auto& masks = row_masks();
     for (char ch : bytes) {
         if (t.wrap_pending) next_line(t, s);
         std::uint8_t* cell = s.data() + (t.row - 1) * CELL * W + (t.col - 1) * CELL;
-        draw_glyph(cell, static_cast<std::uint8_t>(ch), colour);
+        draw_glyph(cell, font, masks, static_cast<std::uint8_t>(ch), ink);
         if (t.col == TEXT_COLS) {
             t.wrap_pending = true;
         } else {
