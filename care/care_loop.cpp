@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "care/care.h"
-#include "care/screen_calls.h"
 #include "care/message_pools.h"
+#include "care/saving.h"
+#include "care/screen_calls.h"
 #include "games/games.h"
 #include "panel/panel.h"
 #include "scene/scene.h"
@@ -27,6 +28,7 @@ struct LoopValues {
     std::int16_t overfed_state = 0;  // 2: just filled up; 3: full, refuses food
     float sick_shown = 0;            // the scene shows the present illness
     float light_switched = 0;        // key "5" switched the light on in this pass
+    float saved_at = 0;              // the last save of the pet during the loop
 };
 
 // Far enough ahead that no dropping comes before digestion is armed.
@@ -70,6 +72,7 @@ void start(PetState& p, LoopValues& v) {
     v.complaint_timer = now();
     v.sleep_timer = now();
     v.digest_count = 0;
+    v.saved_at = now();
     // A sleeping pet is sleepy from the start, so darkness does not wake it.
     if (is_set(p.asleep)) v.sleep_timer = now() - 300;
 }
@@ -253,6 +256,16 @@ void bedtime(PetState& p, RunValues& r, LoopValues& v) {
     }
 }
 
+// Every minute the pet is saved as leaving would save it, without the point
+// for leaving an awake pet, so a crash or a power cut costs at most that
+// minute. Past midnight the clock reads less than the timer: save then too.
+void save_now_and_then(PetState& p, RunValues& r, LoopValues& v) {
+    float since = elapsed(v.saved_at);
+    if (since >= 0 && since < SAVE_EVERY_S) return;
+    save_record(p, r);
+    v.saved_at = now();
+}
+
 struct SleepRefusal {
     std::string_view key;
     std::string_view message;
@@ -302,6 +315,7 @@ void care_loop(PetState& p, RunValues& r) {
         light(p, r, v);                    // 27-29
         bedtime(p, r, v);                  // 30-33
         any_key(p, r);                     // 34
+        save_now_and_then(p, r, v);
         if (r.key == ESC) {                // 35
             r.message = pick_message(GOODBYE);
             speak(p, r);

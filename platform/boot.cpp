@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/frontends/options.h"
 #include "platform/link.h"
+#include "platform/lock.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/system.h"
@@ -206,6 +207,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
     }
     if (!enter_game_directory(&error)) {
         report_problem("Spielverzeichnis nicht nutzbar: " + error);
+        return 1;
+    }
+    if (info.one_at_a_time && !lock_game_directory(&error)) {
+        report_problem(error);
         return 1;
     }
     if (wanted && !wanted()) return 0;
