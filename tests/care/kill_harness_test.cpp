@@ -312,8 +312,11 @@ TEST(KillHarness, KillsAtRandomMomentsNeverLoseThePet) {
     const int kills = env_int("NUPPEL_KILLS", 300);
     const unsigned seed = static_cast<unsigned>(
         env_int("NUPPEL_KILL_SEED", static_cast<int>(std::random_device{}())));
-    auto [living_s, living_events] = measure(false);
-    auto [first_s, first_events] = measure(true);
+    // Plain values: a lambda below takes them, which bindings do not allow.
+    const auto living = measure(false);
+    const auto first = measure(true);
+    const double living_s = living.first, first_s = first.first;
+    const int living_events = living.second, first_events = first.second;
     ASSERT_GT(living_events, 4);
 
     // Trials are drawn one after the other until enough runs were killed; a
