@@ -49,7 +49,8 @@ void print_help(const ProgramInfo& info) {
         "    wait S     let S seconds of machine time pass\n"
         "    key K      a key: one printable character, or ESC ENTER SPACE UP DOWN LEFT RIGHT\n"
         "    shot NAME  save the screen as an indexed PNG\n"
-        "  Exit status: 0 the game ended by itself, 2 bad command line or script, 3 timeout.\n"
+        "  Exit status: 0 the game ended by itself, 1 not saved or no game possible here,\n"
+        "  2 bad command line or script, 3 timeout.\n"
         "\n"
         "Files live in $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else ~/.local/share/nuppel.\n"
         "NUPPEL_PRINTER=file:PATH sends printed pages to PATH instead of the printer.\n",
