@@ -108,12 +108,12 @@ TEST(ReadOnlyGameDirectory, TurningReadOnlyDuringTheRunKeepsTheLastSaveAndSaysSo
     living_pet(dir);
     GameDir elsewhere;
     elsewhere.write("s.txt", "wait 100000\n");
-    int pid = testing_support::start_program(
+    testing_support::StartedGame game(testing_support::start_program(
         elsewhere,
         {testing_support::bin_path("nuppel"), "--headless", "--start", "2026-12-23 10:00:00",
          "--script", (elsewhere.home() / "s.txt").string(), "--timeout", "100000"},
-        {"NUPPEL_HOME=" + dir.home().string()});
-    ASSERT_GT(pid, 0);
+        {"NUPPEL_HOME=" + dir.home().string()}));
+    ASSERT_GT(game.pid(), 0);
     ASSERT_TRUE(
         testing_support::wait_until([&] { return dir.read("titel.npl") == "\"nein\"\r\n"; }, 20));
     std::string home, root;
@@ -121,15 +121,11 @@ TEST(ReadOnlyGameDirectory, TurningReadOnlyDuringTheRunKeepsTheLastSaveAndSaysSo
     {
         ReadOnlyFolder ro_home(dir.home());
         ReadOnlyFolder ro_root(dir.root());
-        if (!ro_home.ok() || !ro_root.ok()) {
-            kill(pid, SIGKILL);
-            testing_support::wait_program(pid);
-            GTEST_SKIP() << "no read-only folder can be made here";
-        }
+        if (!ro_home.ok() || !ro_root.ok()) GTEST_SKIP() << "no read-only folder can be made here";
         home = dir.read("nuppel.npl");
         root = dir.read_root("nuppel.npl");
-        kill(pid, SIGTERM);
-        status = testing_support::wait_program(pid);
+        kill(game.pid(), SIGTERM);
+        status = game.wait();
     }
     std::string err = elsewhere.read("stderr.txt");
     EXPECT_EQ(status, 1) << err;

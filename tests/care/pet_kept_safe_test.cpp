@@ -202,8 +202,8 @@ TEST(OneGameAtATime, SecondGameOnTheSameDirectoryIsTurnedAwayInOneLine) {
     Record r;
     r.weight = 33;
     living_pet(dir, r);
-    int first = start_long_run(dir);
-    ASSERT_GT(first, 0);
+    testing_support::StartedGame first(start_long_run(dir));
+    ASSERT_GT(first.pid(), 0);
     ASSERT_TRUE(wait_until(
         [&] { return dir.exists("nuppel.lock") && dir.read("titel.npl") == "\"nein\"\r\n"; }, 20));
     GameDir elsewhere;  // the second game's own stderr and script
@@ -219,8 +219,8 @@ TEST(OneGameAtATime, SecondGameOnTheSameDirectoryIsTurnedAwayInOneLine) {
     EXPECT_TRUE(has(err, "already running")) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 
-    kill(first, SIGTERM);
-    EXPECT_EQ(testing_support::wait_program(first), 0) << dir.read("stderr.txt");
+    kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.wait(), 0) << dir.read("stderr.txt");
     // The pet grows hungrier while it waits, but the second game never fed it.
     EXPECT_LE(std::stoi(record_lines(dir)[7]), 33);
 }
@@ -228,12 +228,12 @@ TEST(OneGameAtATime, SecondGameOnTheSameDirectoryIsTurnedAwayInOneLine) {
 TEST(OneGameAtATime, LockDiesWithTheGame) {
     GameDir dir;
     living_pet(dir, Record{});
-    int first = start_long_run(dir);
-    ASSERT_GT(first, 0);
+    testing_support::StartedGame first(start_long_run(dir));
+    ASSERT_GT(first.pid(), 0);
     ASSERT_TRUE(wait_until(
         [&] { return dir.read("titel.npl") == "\"nein\"\r\n" && dir.exists("nuppel.lock"); }, 20));
-    kill(first, SIGKILL);
-    testing_support::wait_program(first);
+    kill(first.pid(), SIGKILL);
+    first.wait();
     Outcome o = run_nuppel(dir, kQuickRun, "2026-12-23 10:30:00");
     EXPECT_EQ(o.exit_status, 0) << o.stderr_text;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -116,6 +117,19 @@ Outcome run_nuppel_on_full_disk(const GameDir& dir, const std::string& script,
     close(pipefd[0]);
     out.exit_status = wait_program(pid);
     return out;
+}
+
+StartedGame::~StartedGame() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        wait_program(pid_);
+    }
+}
+
+int StartedGame::wait(int guard_s) {
+    int status = wait_program(pid_, guard_s);
+    pid_ = -1;
+    return status;
 }
 
 bool wait_until(const std::function<bool()>& done, double seconds) {

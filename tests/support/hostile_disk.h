@@ -36,6 +36,22 @@ Outcome run_nuppel_on_full_disk(const GameDir& dir, const std::string& script,
                                 std::size_t max_bytes,
                                 const std::string& start = "2026-12-23 10:00:00");
 
+// A started program that is killed when the scope ends before it was
+// waited for (a failed assertion), so that no game outlives its test.
+class StartedGame {
+  public:
+    explicit StartedGame(int pid) : pid_(pid) {}
+    ~StartedGame();
+    StartedGame(const StartedGame&) = delete;
+    StartedGame& operator=(const StartedGame&) = delete;
+    int pid() const { return pid_; }
+    // wait_program; afterwards the program is gone.
+    int wait(int guard_s = 240);
+
+  private:
+    int pid_;
+};
+
 // Polls `done` until it holds or `seconds` of wall time have passed.
 bool wait_until(const std::function<bool()>& done, double seconds);
 
