@@ -22,7 +22,9 @@ bool save_record(const PetState& live, const RunValues& r) {
     PetState p = live;
     renew_saved_moment(p, r);
     bool home = write_file("nuppel.npl", record_file(p));
-    bool root = store_root_copy(p, r.root_path, home);
+    // Written, not copied: a failing copy command prints its complaint on
+    // the screen, over the room, where the end of a run has wiped it first.
+    bool root = write_file(r.root_path + "nuppel.npl", record_file(p));
     report_unsaved(home, root, r.root_path);
     return home && root;
 }

@@ -24,8 +24,9 @@ void report_unsaved(bool home_written, bool root_written, const std::string& roo
 
 // Both copies of the record as the end of a run writes them, with the date
 // and time renewed but without the point for leaving an awake pet, the
-// speed count or the readme; the pet in hand is left as it is. false, and
-// the player told, when a copy could not be written.
+// speed count or the readme, and the root copy written rather than copied,
+// so that nothing is printed over the room; the pet in hand is left as it
+// is. false, and the player told on stderr, when a copy could not be written.
 bool save_record(const PetState& p, const RunValues& r);
 
 // speed.txt: read at start, held to 0..SPEED_COUNT_MAX; made anew with 1000

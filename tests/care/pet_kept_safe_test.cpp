@@ -87,6 +87,25 @@ TEST(TruthfulSave, RootCopyThatCannotBeWrittenFailsTheRunAndTheNextStartTakesThe
     EXPECT_EQ(dir.read_root("nuppel.npl"), dir.read("nuppel.npl"));
 }
 
+TEST(TruthfulSave, FailingSaveInTheCareLoopPrintsNothingOverTheRoom) {
+    GameDir dir;
+    living_pet(dir, Record{});
+    ReadOnlyFolder root(dir.root());
+    if (!root.ok()) GTEST_SKIP() << "no read-only folder can be made here";
+    // Two minutes of care: two saves that cannot reach the root copy.
+    Outcome o = run_nuppel(dir, "wait 130\nshot room\nkey ESC\nwait 60\n");
+    EXPECT_EQ(o.exit_status, 1) << o.stderr_text;
+    EXPECT_TRUE(has(o.stderr_text, "nicht gespeichert werden: C:\\nuppel.npl")) << o.stderr_text;
+    auto shot = o.shot("room");
+    int menus = 0;
+    for (int row = 1; row <= 25; ++row) {
+        std::string text = testing_support::text_row(shot, row);
+        menus += has(text, "Essen") ? 1 : 0;
+        EXPECT_FALSE(has(text, "laufwerk") || has(text, "permitted")) << row << ": " << text;
+    }
+    EXPECT_EQ(menus, 1) << "the screen did not scroll";
+}
+
 // ------------------------------------------------- a start that cannot install
 
 TEST(TruthfulSave, PathFileThatCannotBeWrittenHatchesNoPetAtAnyStart) {
