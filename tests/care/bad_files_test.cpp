@@ -317,11 +317,17 @@ class BadFiles : public ::testing::TestWithParam<BadFile> {
                                                  start);
             return {o.exit_status, o.stderr_text};
         }
+        // The title switch is written anew by the start; its "nein" shows
+        // that the title is over and the pet is being greeted.
+        std::error_code ec;
+        fs::remove(dir.home() / "titel.npl", ec);
         int pid = testing_support::start_program(
             dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl"},
             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
         if (pid < 0) return {-2, "cannot start"};
-        usleep(1500000);
+        // A slow start, as under a sanitizer, takes its time to get there.
+        testing_support::wait_until([&] { return dir.read("titel.npl") == "\"nein\"\r\n"; }, 30);
+        usleep(300000);
         kill(pid, SIGTERM);
         int status = testing_support::wait_program(pid, 60);
         std::string err = dir.read("stderr.txt");
