@@ -13,6 +13,7 @@
 #include "platform/devices/files.h"
 #include "platform/frontends/options.h"
 #include "platform/link.h"
+#include "platform/lock.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/pc/system.h"
@@ -94,7 +95,8 @@ void print_help(const ProgramInfo& info) {
         "    wait S     let S seconds of machine time pass\n"
         "    key K      a key: one printable character, or ESC ENTER SPACE UP DOWN LEFT RIGHT\n"
         "    shot NAME  save the screen as an indexed PNG\n"
-        "  Exit status: 0 the game ended by itself, 2 bad command line or script, 3 timeout.\n"
+        "  Exit status: 0 the game ended by itself, 1 not saved or no game possible here,\n"
+        "  2 bad command line or script, 3 timeout.\n"
         "\n"
         "Files live in $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else ~/.local/share/nuppel.\n"
         "Printed pages go to the default CUPS printer; NUPPEL_PRINTER=QUEUE names another,\n"
@@ -247,6 +249,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
     }
     if (!enter_game_directory(&error)) {
         report_problem("Spielverzeichnis nicht nutzbar: " + error);
+        return 1;
+    }
+    if (info.one_at_a_time && !lock_game_directory(&error)) {
+        report_problem(error);
         return 1;
     }
     if (refuse) {
