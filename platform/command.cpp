@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/files.h"
@@ -90,11 +91,30 @@ void copy_file(const std::string& from, const std::string& to) {
     if (!pc::write_host_file_atomic(target, *bytes, &error)) say(error);
 }
 
+#ifndef NUPPEL_LIBEXEC_FROM_BIN
+#define NUPPEL_LIBEXEC_FROM_BIN "../libexec/nuppel"
+#endif
+
+// The title program stands beside the game in the build tree, and in the
+// game's own libexec folder once installed.
 void start_program(const std::string& name) {
     std::string dir = own_directory();
-    std::string exe = dir.empty() ? std::string() : dir + "/" + name;
-    if (exe.empty() || access(exe.c_str(), X_OK) != 0) {
-        say("Befehl oder Dateiname nicht gefunden");
+    std::string exe;
+    std::string looked_for;
+    for (const char* folder : {".", NUPPEL_LIBEXEC_FROM_BIN}) {
+        if (dir.empty()) break;
+        std::string candidate =
+            (std::filesystem::path(dir) / folder / name).lexically_normal().string();
+        if (access(candidate.c_str(), X_OK) == 0) {
+            exe = candidate;
+            break;
+        }
+        looked_for += (looked_for.empty() ? "" : ", ") + candidate;
+    }
+    if (exe.empty()) {
+        print_text("Befehl oder Dateiname nicht gefunden", true);
+        report_problem("Befehl oder Dateiname nicht gefunden: " + name + " (gesucht: " +
+                       (looked_for.empty() ? "kein eigener Ordner" : looked_for) + ")");
         return;
     }
     std::string error;
