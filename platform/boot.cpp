@@ -29,7 +29,7 @@ void print_help(const ProgramInfo& info) {
         "\n"
         "  --frontend sdl|terminal|headless   how to show the game (default: a window\n"
         "                                     when a display is there, else the terminal)\n"
-        "  --mute                             no sound in the window\n"
+        "  --mute                             no sound\n"
         "  --help, --version\n"
         "\n"
         "In the window: Alt+Enter or F11 full screen, F12 a screenshot into the game\n"
@@ -145,6 +145,14 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
             f = make_sdl_frontend(o, &why_window);
         } else {
             why_window = "no display";
+        }
+        if (!f && !terminal_present()) {
+            // Started from nowhere a player could watch: say how to play.
+            *status = 2;
+            report_problem("no display and no terminal to play on: start " + o.program +
+                           " in a desktop or a terminal, or drive it by script with --headless "
+                           "--script FILE (see --help)");
+            return nullptr;
         }
         if (!f) {
             f = make_terminal_frontend(o, &error);
