@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/palette.h"
 #include "platform/frontends/terminal/terminal_picture.h"
 #include "platform/frontends/terminal/terminal_render.h"
 #include "platform/frontends/terminal/terminal_text.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void BM_TerminalTextOverlay(benchmark::State& state) {
     pc::PictureLayout l =
         pc::layout_picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<pc::Cell> cells = pc::sample_picture(frame.data(), l);
-    pc::TextLayer layer{};
+    pc::ScreenText layer{};
     for (auto _ : state) {
         pc::read_text_rows(frame.data(), 0, 24, layer);
         std::vector<pc::Cell> composed = cells;

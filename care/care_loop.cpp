@@ -1,7 +1,8 @@
 // The care loop: one key per pass, the pet's needs on wall-clock timers, its
-// complaints and the player's care actions. The steps run in a fixed order
+// complaints and the player's care actions. The groups run in a fixed order
 // and each sees what the ones before it left; the order is the game's logic,
-// so the groups below are called strictly one after the other.
+// so they are called strictly one after the other, with the panel redrawn
+// and the pet's words spoken at the points between them where the game did.
 #include <array>
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ constexpr std::int16_t OVERFED_JUST_FULL = 2;
 constexpr std::int16_t OVERFED_FULL = 3;
 constexpr std::int16_t OVERFED_NONE = 123;
 constexpr std::string_view ESC = "\x1b";
-// Keys the loop sets itself so later steps of the pass leave the real key be.
+// Keys the loop sets itself so later groups of the pass leave the real key be.
 constexpr std::string_view AFTER_INJECTION = "w";
 constexpr std::string_view SETTLED = "s";
 
@@ -65,191 +66,198 @@ void add_neglect(PetState& p, int n, int below) {
     if (p.neglect < below) add16(p.neglect, n);
 }
 
-void start(PetState& p, LoopValues& v) {
-    v.digest_timer = DIGEST_IDLE_START;
-    v.complaint_timer = now();
-    v.sleep_timer = now();
-    v.digest_count = 0;
+void start(PetState& p, LoopValues& loop) {
+    loop.digest_timer = DIGEST_IDLE_START;
+    loop.complaint_timer = now();
+    loop.sleep_timer = now();
+    loop.digest_count = 0;
     // A sleeping pet is sleepy from the start, so darkness does not wake it.
-    if (is_set(p.asleep)) v.sleep_timer = now() - 300;
+    if (is_set(p.asleep)) loop.sleep_timer = now() - 300;
 }
 
-// Steps 2 to 6: illness and the injection.
-void illness(PetState& p, RunValues& r, LoopValues& v) {
-    if (is_ill(p) && !is_set(v.sick_shown)) {
-        v.complaint_timer = now();
-        draw_pet(p, r);
-        v.sick_shown = FLAG_SET;
+// Illness: the pet shows it and, in the light, complains every 10 s; the
+// injection ("4") cures it.
+void illness(PetState& p, RunValues& v, LoopValues& loop) {
+    if (is_ill(p) && !is_set(loop.sick_shown)) {
+        loop.complaint_timer = now();
+        draw_pet(p, v);
+        loop.sick_shown = FLAG_SET;
     }
-    if (r.key == "o") p.sickness = 20;
-    if (r.key == "4" && is_ill(p) && lit(p)) {
-        inject_animation(p.age_days, r.speed_count);
+    if (v.key == "o") p.sickness = 20;
+    if (v.key == "4" && is_ill(p) && lit(p)) {
+        inject_animation(p.age_days, v.speed_count);
         p.sickness = 0;
-        r.message = "Au, das hat weh getan!!";
-        draw_pet(p, r);
-        r.key = AFTER_INJECTION;
+        v.message = "Au, das hat weh getan!!";
+        draw_pet(p, v);
+        v.key = AFTER_INJECTION;
     }
-    if (is_well(p)) v.sick_shown = FLAG_CLEAR;
-    if (is_ill(p) && lit(p) && elapsed(v.complaint_timer) > 10) {
-        r.message = pick_message(SICK);
-        v.complaint_timer = now();
+    if (is_well(p)) loop.sick_shown = FLAG_CLEAR;
+    if (is_ill(p) && lit(p) && elapsed(loop.complaint_timer) > 10) {
+        v.message = pick_message(SICK);
+        loop.complaint_timer = now();
         add_neglect(p, 2, 57);
     }
 }
 
-// Step 8: the games. Their time does not count for the pet's needs, so the
-// timers are carried over it.
-void play(PetState& p, RunValues& r, LoopValues& v) {
-    if (!(r.key == "2" && p.satiety > 3 && lit(p))) return;
-    float digest = elapsed(v.digest_timer);
-    float complaint = elapsed(v.complaint_timer);
-    float stink = elapsed(v.stink_timer);
-    games_menu(p.weight, p.age_days, r.lose_food_unit, r.lose_heart, r.key, p.satiety, p.happiness,
-               r.speed_count);
-    v.digest_timer = now() - digest;
-    v.complaint_timer = now() - complaint;
-    v.stink_timer = now() - stink;
+// The games, for a pet fed enough to play. Their time does not count for the
+// pet's needs, so the timers are carried over it.
+void play(PetState& p, RunValues& v, LoopValues& loop) {
+    if (!(v.key == "2" && p.satiety > 3 && lit(p))) return;
+    float digest = elapsed(loop.digest_timer);
+    float complaint = elapsed(loop.complaint_timer);
+    float stink = elapsed(loop.stink_timer);
+    games_menu(p.weight, p.age_days, v.lose_food_unit, v.lose_heart, v.key, p.satiety, p.happiness,
+               v.speed_count);
+    loop.digest_timer = now() - digest;
+    loop.complaint_timer = now() - complaint;
+    loop.stink_timer = now() - stink;
     if (is_set(p.dirty)) show_dropping();  // the games drew the room anew
 }
 
-// Steps 10 to 12: a dropping 20 s after the pet is well fed, a food unit
-// for every second one.
-void digestion(PetState& p, RunValues& r, LoopValues& v) {
-    if (p.satiety > 3 && !is_set(v.digest_armed)) {
-        v.digest_timer = now();
-        v.digest_armed = FLAG_SET;
+// Digestion: a dropping 20 s after the pet is well fed, a food unit for
+// every second one.
+void digestion(PetState& p, RunValues& v, LoopValues& loop) {
+    if (p.satiety > 3 && !is_set(loop.digest_armed)) {
+        loop.digest_timer = now();
+        loop.digest_armed = FLAG_SET;
     }
-    if (elapsed(v.digest_timer) > 20 && lit(p)) {
+    if (elapsed(loop.digest_timer) > 20 && lit(p)) {
         p.dirty = FLAG_SET;
-        v.digest_armed = FLAG_CLEAR;
-        v.digest_timer = DIGEST_IDLE_AFTER_DROPPING;
+        loop.digest_armed = FLAG_CLEAR;
+        loop.digest_timer = DIGEST_IDLE_AFTER_DROPPING;
         show_dropping();
         add16(p.weight, -5);
-        v.digest_count += 1;
+        loop.digest_count += 1;
     }
-    if (v.digest_count == 2 && p.satiety > 0) {
-        r.lose_food_unit = FLAG_SET;
-        v.digest_count = 0;
+    if (loop.digest_count == 2 && p.satiety > 0) {
+        v.lose_food_unit = FLAG_SET;
+        loop.digest_count = 0;
     }
 }
 
-// Steps 14 to 16: complaints about a dropping, and cleaning it away.
-void dropping(PetState& p, RunValues& r, LoopValues& v) {
-    if (lit(p) && is_set(p.dirty) && !is_set(v.stink_armed)) {
-        v.stink_timer = now();
-        v.stink_armed = FLAG_SET;
+// A dropping: in the light, a complaint about it every 15 s that makes the pet
+// a little ill, and cleaning it away ("3").
+void dropping(PetState& p, RunValues& v, LoopValues& loop) {
+    if (lit(p) && is_set(p.dirty) && !is_set(loop.stink_armed)) {
+        loop.stink_timer = now();
+        loop.stink_armed = FLAG_SET;
     }
-    if (is_set(p.dirty) && elapsed(v.stink_timer) > 15 && lit(p)) {
-        r.message = pick_message(DIRT);
+    if (is_set(p.dirty) && elapsed(loop.stink_timer) > 15 && lit(p)) {
+        v.message = pick_message(DIRT);
         p.sickness += 1;
-        v.stink_armed = FLAG_CLEAR;
+        loop.stink_armed = FLAG_CLEAR;
         add_neglect(p, 1, 59);
     }
-    if (r.key == "3" && is_set(p.dirty) && lit(p)) {
-        clean_animation(p.age_days);
-        r.message = "Schon besser!";
+    if (v.key == "3" && is_set(p.dirty) && lit(p)) {
+        clean_animation(p.age_days, v.speed_count);
+        v.message = "Schon besser!";
         p.dirty = FLAG_CLEAR;
-        r.key = SETTLED;
+        v.key = SETTLED;
     }
 }
 
-// Step 17.
-void hunger(PetState& p, RunValues& r, LoopValues& v) {
-    if (!(p.satiety < 3 && elapsed(v.complaint_timer) > 10 && lit(p))) return;
-    r.message = pick_message(HUNGER);
+// Hunger: in the light, a pet fed less than 3 complains every 10 s and loses
+// weight.
+void hunger(PetState& p, RunValues& v, LoopValues& loop) {
+    if (!(p.satiety < 3 && elapsed(loop.complaint_timer) > 10 && lit(p))) return;
+    v.message = pick_message(HUNGER);
     add16(p.weight, -1);
-    speak(p, r);
-    v.complaint_timer = now();
-    draw_pet(p, r);
+    speak(p, v);
+    loop.complaint_timer = now();
+    draw_pet(p, v);
     add_neglect(p, 1, 59);
 }
 
-// Steps 18 to 20. The press that fills the pet up is not refused; only a
-// press in a later pass is.
-void feeding(PetState& p, RunValues& r, LoopValues& v) {
-    if (v.overfed_state == OVERFED_JUST_FULL) v.overfed_state = OVERFED_FULL;
-    if (p.satiety < 5) v.overfed_state = OVERFED_NONE;
-    if (r.key == "1" && p.satiety < 5 && lit(p)) {
+// Feeding ("1") up to 5. The press that fills the pet up is not refused;
+// only a press in a later pass is.
+void feeding(PetState& p, RunValues& v, LoopValues& loop) {
+    if (loop.overfed_state == OVERFED_JUST_FULL) loop.overfed_state = OVERFED_FULL;
+    if (p.satiety < 5) loop.overfed_state = OVERFED_NONE;
+    if (v.key == "1" && p.satiety < 5 && lit(p)) {
         add16(p.satiety, 1);
         add16(p.weight, 10);
-        r.message = "          ";  // shown as chewing, without text or sound
+        v.message = "          ";  // shown as chewing, without text or sound
     }
-    if (r.key == "1" && p.satiety == 5 && v.overfed_state != OVERFED_FULL)
-        v.overfed_state = OVERFED_JUST_FULL;
+    if (v.key == "1" && p.satiety == 5 && loop.overfed_state != OVERFED_FULL)
+        loop.overfed_state = OVERFED_JUST_FULL;
 }
 
-// Steps 22 and 23.
-void refuse_food_or_cleaning(PetState& p, RunValues& r, LoopValues& v) {
-    if (v.overfed_state == OVERFED_FULL && r.key == "1" && lit(p)) {
-        r.message = pick_message(FULL);
-        if (p.happiness > 0) r.lose_heart = FLAG_SET;
-        draw_pet(p, r);
+// Food for a pet that is full, and cleaning where there is nothing to clean,
+// are refused and cost a heart, if there is one.
+void refuse_food_or_cleaning(PetState& p, RunValues& v, LoopValues& loop) {
+    if (loop.overfed_state == OVERFED_FULL && v.key == "1" && lit(p)) {
+        v.message = pick_message(FULL);
+        if (p.happiness > 0) v.lose_heart = FLAG_SET;
+        draw_pet(p, v);
         add_neglect(p, 1, 59);
     }
-    if (r.key == "3" && !is_set(p.dirty) && lit(p)) {
-        r.message = pick_message(CLEAN);
-        if (p.happiness > 0) r.lose_heart = FLAG_SET;
+    if (v.key == "3" && !is_set(p.dirty) && lit(p)) {
+        v.message = pick_message(CLEAN);
+        if (p.happiness > 0) v.lose_heart = FLAG_SET;
         p.dirty = FLAG_CLEAR;
-        draw_pet(p, r);
+        draw_pet(p, v);
         add_neglect(p, 1, 59);
     }
 }
 
-// Steps 25 and 26.
-void refuse_play_or_injection(PetState& p, RunValues& r) {
-    if (r.key == "2" && p.satiety <= 3 && lit(p)) {
-        r.message = pick_message(PLAY);
-        draw_pet(p, r);
+// Play for a pet too hungry to play, and an injection for a well pet, are
+// refused; the needless injection costs a heart.
+void refuse_play_or_injection(PetState& p, RunValues& v) {
+    if (v.key == "2" && p.satiety <= 3 && lit(p)) {
+        v.message = pick_message(PLAY);
+        draw_pet(p, v);
         add_neglect(p, 1, 59);
     }
-    if (r.key == "4" && is_well(p) && lit(p)) {
-        r.message = pick_message(INJECT);
-        r.lose_heart = FLAG_SET;  // even without hearts; the panel keeps them at 0
-        draw_pet(p, r);
+    if (v.key == "4" && is_well(p) && lit(p)) {
+        v.message = pick_message(INJECT);
+        v.lose_heart = FLAG_SET;  // even without hearts; the panel keeps them at 0
+        draw_pet(p, v);
         add_neglect(p, 1, 59);
     }
 }
 
-// Steps 27 to 29. light_switched keeps the press that switched the light on
-// from switching it off again in the same pass.
-void light(PetState& p, RunValues& r, LoopValues& v) {
-    if (r.key == "5" && dark(p)) {
+// The light ("5"): switching it on wakes the pet. light_switched keeps the
+// press that switched the light on from switching it off again in the same
+// pass.
+void light(PetState& p, RunValues& v, LoopValues& loop) {
+    if (v.key == "5" && dark(p)) {
         p.lights_out = FLAG_CLEAR;
         p.asleep = FLAG_CLEAR;
-        v.light_switched = FLAG_SET;
+        loop.light_switched = FLAG_SET;
         draw_light(p.lights_out);
-        draw_pet(p, r);
-        draw_panel(p, r);
+        draw_pet(p, v);
+        draw_panel(p, v);
         if (is_set(p.dirty)) show_dropping();
     }
-    if (r.key == "5" && lit(p) && !is_set(v.light_switched)) {
+    if (v.key == "5" && lit(p) && !is_set(loop.light_switched)) {
         p.lights_out = FLAG_SET;
         draw_light(p.lights_out);
-        draw_pet(p, r);
+        draw_pet(p, v);
         if (is_set(p.dirty)) show_dropping();
     }
-    v.light_switched = FLAG_CLEAR;
+    loop.light_switched = FLAG_CLEAR;
 }
 
-// Steps 30 to 33: sleepiness, and going to bed at the right time.
-void bedtime(PetState& p, RunValues& r, LoopValues& v) {
-    if (elapsed(v.complaint_timer) > 10 && elapsed(v.sleep_timer) > 60 && lit(p) && p.satiety > 2) {
-        r.message = pick_message(SLEEPY);
-        v.complaint_timer = now();
+// Sleepiness, and going to bed at the right time.
+void bedtime(PetState& p, RunValues& v, LoopValues& loop) {
+    if (elapsed(loop.complaint_timer) > 10 && elapsed(loop.sleep_timer) > 60 && lit(p) &&
+        p.satiety > 2) {
+        v.message = pick_message(SLEEPY);
+        loop.complaint_timer = now();
         p.sickness += 1;
     }
     // Too hungry to sleep: sleepiness comes back 15 s later.
-    if (elapsed(v.sleep_timer) > 60 && p.satiety < 3) v.sleep_timer = now() - 45;
-    if (dark(p) && elapsed(v.complaint_timer) > 5 && elapsed(v.sleep_timer) < 60) {
-        r.message = pick_message(AWAKE);
-        v.complaint_timer = now();
+    if (elapsed(loop.sleep_timer) > 60 && p.satiety < 3) loop.sleep_timer = now() - 45;
+    if (dark(p) && elapsed(loop.complaint_timer) > 5 && elapsed(loop.sleep_timer) < 60) {
+        v.message = pick_message(AWAKE);
+        loop.complaint_timer = now();
         p.sickness += 1;
     }
-    if (!is_set(p.asleep) && elapsed(v.sleep_timer) > 60 && dark(p) && p.satiety > 3) {
-        r.message = "Gute Nacht!!!";
+    if (!is_set(p.asleep) && elapsed(loop.sleep_timer) > 60 && dark(p) && p.satiety > 3) {
+        v.message = "Gute Nacht!!!";
         p.asleep = FLAG_SET;
-        speak(p, r);
-        r.key = SETTLED;
+        speak(p, v);
+        v.key = SETTLED;
     }
 }
 
@@ -264,47 +272,47 @@ constexpr std::array<SleepRefusal, 4> SLEEP_REFUSALS = {{
     {"4", "Lass mich in Ruh!!!"},
 }};
 
-// Step 34: every key redraws the pet; a sleeping pet refuses the actions.
-void any_key(PetState& p, RunValues& r) {
-    if (r.key.empty()) return;
+// Every key redraws the pet; a sleeping pet refuses the actions.
+void any_key(PetState& p, RunValues& v) {
+    if (v.key.empty()) return;
     if (is_set(p.asleep)) {
         for (const auto& refusal : SLEEP_REFUSALS) {
-            if (r.key == refusal.key) {
-                r.lose_heart = FLAG_SET;
-                r.message = refusal.message;
+            if (v.key == refusal.key) {
+                v.lose_heart = FLAG_SET;
+                v.message = refusal.message;
             }
         }
     }
-    draw_pet(p, r);
-    speak(p, r);
+    draw_pet(p, v);
+    speak(p, v);
 }
 
 }  // namespace
 
-void care_loop(PetState& p, RunValues& r) {
-    LoopValues v;
-    start(p, v);
+void care_loop(PetState& p, RunValues& v) {
+    LoopValues loop;
+    start(p, loop);
     for (;;) {
-        r.key = read_key();                // 1
-        illness(p, r, v);                  // 2-6
-        speak(p, r);                         // 7
-        play(p, r, v);                     // 8
-        draw_panel(p, r);                       // 9
-        digestion(p, r, v);                // 10-12
-        draw_panel(p, r);                       // 13
-        dropping(p, r, v);                 // 14-16
-        hunger(p, r, v);                   // 17
-        feeding(p, r, v);                  // 18-20
-        speak(p, r);                         // 21
-        refuse_food_or_cleaning(p, r, v);  // 22-23
-        speak(p, r);                         // 24
-        refuse_play_or_injection(p, r);    // 25-26
-        light(p, r, v);                    // 27-29
-        bedtime(p, r, v);                  // 30-33
-        any_key(p, r);                     // 34
-        if (r.key == ESC) {                // 35
-            r.message = pick_message(GOODBYE);
-            speak(p, r);
+        v.key = read_key();
+        illness(p, v, loop);
+        speak(p, v);
+        play(p, v, loop);
+        draw_panel(p, v);
+        digestion(p, v, loop);
+        draw_panel(p, v);
+        dropping(p, v, loop);
+        hunger(p, v, loop);
+        feeding(p, v, loop);
+        speak(p, v);
+        refuse_food_or_cleaning(p, v, loop);
+        speak(p, v);
+        refuse_play_or_injection(p, v);
+        light(p, v, loop);
+        bedtime(p, v, loop);
+        any_key(p, v);
+        if (v.key == ESC) {
+            v.message = pick_message(GOODBYE);
+            speak(p, v);
             return;
         }
     }

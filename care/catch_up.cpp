@@ -66,7 +66,7 @@ void wake(PetState& p) {
 
 }  // namespace
 
-void catch_up(PetState& p, RunValues& r) {
+void catch_up(PetState& p, RunValues& v) {
     bool day_first = dates_day_first();
     DayMonth today = read_date(date_text(), day_first);
     DayMonth stored = read_date(p.saved_date, day_first);
@@ -100,6 +100,6 @@ void catch_up(PetState& p, RunValues& r) {
     if (is_set(p.asleep) && same_day && hour_gap >= 4) wake(p);
     // A pet still asleep keeps the time it was put to bed, so a later start
     // on the same day can tell how long it has slept.
-    if (is_set(p.asleep)) r.keep_saved_time = FLAG_SET;
+    if (is_set(p.asleep)) v.keep_saved_time = FLAG_SET;
     if (!same_day) wake(p);
 }

@@ -6,15 +6,15 @@
 #include "panel/panel.h"
 #include "scene/scene.h"
 
-inline void draw_pet(PetState& p, RunValues& r) {
-    draw_scene(r.pet_x, r.pet_y, p.lights_out, p.sickness, p.happiness, p.age_days, p.neglect);
+inline void draw_pet(PetState& p, RunValues& v) {
+    draw_scene(v.pet_x, v.pet_y, p.lights_out, p.sickness, p.happiness, p.age_days, p.neglect);
 }
 
-inline void draw_panel(PetState& p, RunValues& r) {
-    draw_status_panel(p.weight, p.age_days, r.lose_food_unit, r.lose_heart, p.satiety, p.happiness);
+inline void draw_panel(PetState& p, RunValues& v) {
+    draw_status_panel(p.weight, p.age_days, v.lose_food_unit, v.lose_heart, p.satiety, p.happiness);
 }
 
 // Speaks what `message` holds; nothing when it is empty.
-inline void speak(PetState& p, RunValues& r) {
-    show_message(r.pet_x, r.pet_y, r.mouth_offset, r.message, p.age_days, r.speed_count);
+inline void speak(PetState& p, RunValues& v) {
+    show_message(v.pet_x, v.pet_y, v.mouth_offset, v.message, p.age_days, v.speed_count);
 }

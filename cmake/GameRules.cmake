@@ -1,8 +1,20 @@
-# Game folders must not include system headers that touch the world; the check
-# runs as a test so CI fails when somebody slips one in.
-set(NUPPEL_GAME_DIRS care scene panel games memorial title)
+# Each game folder is a small library, linked to exactly what its row of the
+# layering table lets it include.
+include(${CMAKE_CURRENT_LIST_DIR}/Layering.cmake)
+
 function(nuppel_game_library name)
+  string(REGEX REPLACE "^nuppel_" "" folder ${name})
+  if(NOT folder IN_LIST NUPPEL_GAME_DIRS)
+    message(FATAL_ERROR "${folder}/ has no row in cmake/Layering.cmake")
+  endif()
   add_library(${name} STATIC ${ARGN})
-  target_link_libraries(${name} PUBLIC nuppel_pet nuppel_platform PRIVATE nuppel_warnings)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE nuppel_warnings)
+  foreach(entry ${NUPPEL_MAY_INCLUDE_${folder}})
+    if(entry STREQUAL "platform/pc.h")
+      target_link_libraries(${name} PUBLIC nuppel_platform)
+    elseif(NOT entry MATCHES "/")
+      target_link_libraries(${name} PUBLIC nuppel_${entry})
+    endif()
+  endforeach()
 endfunction()

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "pet/pet.h"
+#include "platform/devices/palette.h"
 #include "platform/frontends/options.h"
 #include "platform/machine.h"
-#include "platform/palette.h"
 #include "platform/pc.h"
 #include "scene/figures.h"
 

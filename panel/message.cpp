@@ -14,6 +14,11 @@ constexpr int BEAK_FILL = 43;
 constexpr std::int16_t MOUTH_OPEN = 3;
 // The text the pet "says" while it eats: silent, no pause, just chewing.
 const std::string CHEWING(10, ' ');
+// Pacing, in busy_wait rounds for each unit of the speed count: at speed 1000
+// each letter stands about 0.1 s, and the whole text is left to be read for
+// about 0.75 s before it is blanked.
+constexpr float LETTER_ROUNDS = 10.283f;
+constexpr float READING_PAUSE_ROUNDS = 76.418f;
 
 // The beak the pet talks with, where draw_scene drew it: the child and the
 // youth have the large one; the grown hen's head sits higher.
@@ -79,13 +84,13 @@ void show_message(std::int16_t& pet_x, std::int16_t& pet_y, std::int16_t& mouth_
         mouth_offset = i % 2 == 0 ? MOUTH_OPEN : 0;
         const Beak beak = beak_for(pet_x, pet_y, age_days);
         draw_talking_beak(beak, mouth_offset);
-        busy_wait(10.283f * speed_count);
+        busy_wait(LETTER_ROUNDS * speed_count);
         wait_retrace();
         take_lower_half_away(beak, mouth_offset);
     }
     mouth_offset = 0;
     draw_talking_beak(beak_for(pet_x, pet_y, age_days), mouth_offset);
-    if (text != CHEWING) busy_wait(76.418f * speed_count);
+    if (text != CHEWING) busy_wait(READING_PAUSE_ROUNDS * speed_count);
     blank_speech_rows(letters.size());
     message.clear();
 }

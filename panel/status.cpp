@@ -9,9 +9,10 @@
 
 namespace {
 
+// Indices of the default palette, by the names the scene gives them.
 constexpr int BLACK = 0;
 constexpr int GREEN = 2;
-constexpr int RED = 4;
+constexpr int DARK_RED = 4;
 constexpr int LIGHT_BLUE = 9;
 constexpr int WHITE = 15;
 constexpr int HEAP = 41;
@@ -109,7 +110,7 @@ void draw_status_panel(std::int16_t& weight, std::int16_t& age_days, std::int16_
     draw_values(weight, age_days);
 
     hold(happiness, 0, 5);
-    for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), RED);
+    for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), DARK_RED);
     if (is_set(lose_heart)) {
         draw_heart(heart_y(happiness), BLACK);
         happiness = std::max<std::int16_t>(happiness - 1, 0);

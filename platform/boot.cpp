@@ -2,33 +2,79 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/devices/files.h"
 #include "platform/frontends/options.h"
 #include "platform/link.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/system.h"
+#include "platform/pc/system.h"
 
 #ifndef NUPPEL_VERSION
 #define NUPPEL_VERSION "0"
 #endif
 
 namespace pc {
+
+#ifndef NUPPEL_HAVE_SDL
+std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) {
+    *error = "this build has no window (built without SDL2)";
+    return nullptr;
+}
+#endif
+
 namespace {
 
+struct FrontendChoice {
+    std::string_view name;
+    std::unique_ptr<Frontend> (*make)(const Options& o, std::string* error);
+    // The exit status when it cannot start: for the headless frontend that
+    // is a bad script, which counts as a bad command line.
+    int fail_status;
+    std::string_view help;
+};
+
+// The frontends --frontend can name, in the order --help lists them.
+constexpr std::array<FrontendChoice, 3> FRONTENDS = {{
+    {"sdl", make_sdl_frontend, 1, "a window with sound"},
+    {"terminal", make_terminal_frontend, 1, "the picture in a terminal of 256 colours or more"},
+    {"headless", make_headless_frontend, 2, "keys from a script, no waiting (see below)"},
+}};
+
+const FrontendChoice* find_frontend(std::string_view name) {
+    for (const FrontendChoice& f : FRONTENDS) {
+        if (f.name == name) return &f;
+    }
+    return nullptr;
+}
+
+// The names joined: with "|" between them, or as "a, b or c".
+std::string frontend_names(std::string_view separator, std::string_view last_separator) {
+    std::string out;
+    for (std::size_t i = 0; i < FRONTENDS.size(); ++i) {
+        if (i > 0) out += i + 1 == FRONTENDS.size() ? last_separator : separator;
+        out += FRONTENDS[i].name;
+    }
+    return out;
+}
+
 void print_help(const ProgramInfo& info) {
+    std::printf("Usage: %s [OPTIONS]\n%s\n\n", info.name.c_str(), info.description.c_str());
+    std::printf("  %-34s how to show the game (default: a window\n",
+                ("--frontend " + frontend_names("|", "|")).c_str());
+    std::printf("  %-34s when a display is there, else the terminal)\n", "");
+    for (const FrontendChoice& f : FRONTENDS) {
+        std::printf("      %-10.*s %.*s\n", static_cast<int>(f.name.size()), f.name.data(),
+                    static_cast<int>(f.help.size()), f.help.data());
+    }
     std::printf(
-        "Usage: %s [OPTIONS]\n"
-        "%s\n"
-        "\n"
-        "  --frontend sdl|terminal|headless   how to show the game (default: a window\n"
-        "                                     when a display is there, else the terminal)\n"
         "  --mute                             no sound\n"
         "  --help, --version\n"
         "\n"
@@ -51,8 +97,9 @@ void print_help(const ProgramInfo& info) {
         "  Exit status: 0 the game ended by itself, 2 bad command line or script, 3 timeout.\n"
         "\n"
         "Files live in $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else ~/.local/share/nuppel.\n"
-        "NUPPEL_PRINTER=file:PATH sends printed pages to PATH instead of the printer.\n",
-        info.name.c_str(), info.description.c_str(), info.name.c_str());
+        "Printed pages go to the default CUPS printer; NUPPEL_PRINTER=QUEUE names another,\n"
+        "NUPPEL_PRINTER=file:PATH sends the printer port's bytes to PATH instead.\n",
+        info.name.c_str());
 }
 
 std::string absolute(const std::string& path, const std::string& cwd) {
@@ -61,7 +108,8 @@ std::string absolute(const std::string& path, const std::string& cwd) {
 }
 
 // false with a reason for a command line it does not understand.
-bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version, std::string* error) {
+bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version,
+                   std::string* error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -92,8 +140,9 @@ bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version,
             o->mute = true;
         } else if (arg == "--frontend") {
             if (!take(&o->frontend)) return false;
-            if (o->frontend != "sdl" && o->frontend != "terminal" && o->frontend != "headless") {
-                *error = "unknown frontend '" + o->frontend + "' (sdl, terminal or headless)";
+            if (find_frontend(o->frontend) == nullptr) {
+                *error =
+                    "unknown frontend '" + o->frontend + "' (" + frontend_names(", ", " or ") + ")";
                 return false;
             }
         } else if (arg == "--script") {
@@ -119,7 +168,8 @@ bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version,
             return false;
         }
     }
-    bool headless_only = !o->script.empty() || !o->start.empty() || o->shots != "." || !o->sound_log.empty();
+    bool headless_only =
+        !o->script.empty() || !o->start.empty() || o->shots != "." || !o->sound_log.empty();
     if (headless_only && o->frontend != "headless") {
         *error = "--script, --start, --shots and --sound-log need --headless";
         return false;
@@ -127,22 +177,20 @@ bool parse_options(int argc, char** argv, Options* o, bool* help, bool* version,
     return true;
 }
 
+// The frontend the command line names; else a window where there is a
+// display, and the terminal where there is none or the window cannot open.
 std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
     std::string error;
     std::unique_ptr<Frontend> f;
-    if (o.frontend == "headless") {
-        f = make_headless_frontend(o, &error);
-        *status = 2;
-    } else if (o.frontend == "sdl") {
-        f = make_sdl_frontend(o, &error);
-    } else if (o.frontend == "terminal") {
-        f = make_terminal_frontend(o, &error);
+    if (const FrontendChoice* named = find_frontend(o.frontend)) {
+        f = named->make(o, &error);
+        *status = named->fail_status;
     } else {
         std::string why_window;
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if ((x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0')) {
-            f = make_sdl_frontend(o, &why_window);
+            f = find_frontend("sdl")->make(o, &why_window);
         } else {
             why_window = "no display";
         }
@@ -155,7 +203,7 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
             return nullptr;
         }
         if (!f) {
-            f = make_terminal_frontend(o, &error);
+            f = find_frontend("terminal")->make(o, &error);
             if (!f) error = why_window + "; " + error;
         }
     }
@@ -165,29 +213,22 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
 
 }  // namespace
 
-#ifndef NUPPEL_HAVE_SDL
-std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) {
-    *error = "this build has no window (built without SDL2)";
-    return nullptr;
-}
-#endif
-
 int run_program(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body,
-                const std::function<bool()>& wanted) {
+                const std::function<std::optional<int>()>& refuse) {
     set_program_name(info.name);
     Machine& m = machine();
 
     // Started by nuppel: the parent's machine, directory and frontend.
     if (attach_to_parent()) {
         install_stop_signals();
-        int status = 0;
+        std::optional<int> status = refuse ? refuse() : std::nullopt;
         try {
-            if (!wanted || wanted()) status = body();
+            if (!status) status = body();
         } catch (const StopRun& s) {
             status = s.exit_status;
         }
         detach_from_parent();
-        return status;
+        return *status;
     }
 
     Options o;
@@ -216,7 +257,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         report_problem("Spielverzeichnis nicht nutzbar: " + error);
         return 1;
     }
-    if (wanted && !wanted()) return 0;
+    if (refuse) {
+        if (std::optional<int> status = refuse()) return *status;
+    }
 
     int fail_status = 1;
     std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -12,10 +13,10 @@ struct ProgramInfo {
     std::string description;  // one line for --help
 };
 
-// `wanted` runs before any window opens and may end the program quietly
-// (false). `body` returns the exit status. A StopRun escaping from body ends
-// the program with its status.
+// `refuse` runs before any window opens; a status it returns ends the
+// program there, the screen untouched. `body` returns the exit status. A
+// StopRun escaping from body ends the program with its status.
 int run_program(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body,
-                const std::function<bool()>& wanted = {});
+                const std::function<std::optional<int>()>& refuse = {});
 
 }  // namespace pc

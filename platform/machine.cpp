@@ -1,7 +1,7 @@
 #include "platform/machine.h"
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 
 namespace pc {
 
@@ -10,6 +10,18 @@ Machine::Machine() = default;
 Machine& machine() {
     static Machine m;
     return m;
+}
+
+void Machine::reset() {
+    screen.reset();
+    text.reset();
+    keyboard.clear();
+    speaker.reset(now_us());
+    calendar.reset();
+    random.reset();
+    printer.reset();
+    stop_status_.store(-1);
+    stop_deferred_ = false;
 }
 
 void Machine::set_frontend(Frontend* f) {
@@ -95,7 +107,9 @@ void Machine::request_stop(int exit_status) {
 }
 
 namespace {
-extern "C" void on_stop_signal(int) { machine().request_stop(0); }
+extern "C" void on_stop_signal(int) {
+    machine().request_stop(0);
+}
 }  // namespace
 
 void install_stop_signals() {

@@ -1,37 +1,35 @@
-// The emulated machine: one clock in microseconds of machine time that every
-// primitive advances, and the devices that hang off it. The frontend is
-// handed the frame and asked for input at every 1/70 s of machine time.
+// The emulated machine: one clock of machine time that every primitive
+// advances, and the devices that hang off it. The frontend is handed the
+// frame and asked for input at every 1/70 s of machine time.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/devices/calendar.h"
+#include "platform/devices/keyboard.h"
+#include "platform/devices/printer.h"
+#include "platform/devices/random.h"
+#include "platform/devices/screen.h"
+#include "platform/devices/speaker.h"
+#include "platform/devices/text_layer.h"
+#include "platform/pc.h"
 
 namespace pc {
 
 // What drawing and polling cost on the machine the game was tuned for.
-inline constexpr std::int64_t BUSY_ROUND_NS = 10'000;   // one busy_wait round: 10 us
-inline constexpr std::int64_t DRAW_CALL_NS = 3'000;     // any drawing call
-inline constexpr std::int64_t DRAW_PIXEL_NS = 60;       // each pixel it touches
-inline constexpr std::int64_t READ_KEY_NS = 5'000;      // one keyboard poll
+inline constexpr std::int64_t BUSY_ROUND_NS = 10'000;  // one busy_wait round: 10 us
+inline constexpr std::int64_t DRAW_CALL_NS = 3'000;    // any drawing call
+inline constexpr std::int64_t DRAW_PIXEL_NS = 60;      // each pixel it touches
+inline constexpr std::int64_t READ_KEY_NS = 5'000;     // one keyboard poll
 inline constexpr double RETRACE_HZ = 70.086;
-inline constexpr std::int64_t RETRACE_PULSE_US = 64;    // two scan lines of 449
-
-// Thrown out of the machine's clock when the run must stop now: the window
-// was closed, a signal came, the headless script timed out. The program's
-// main routine catches it, saves what must be saved and exits.
-struct StopRun {
-    int exit_status;
-};
+inline constexpr std::int64_t RETRACE_PULSE_US = 64;  // two scan lines of 449
 
 class Machine;
 
 // The one narrow edge to the outside world.
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
     // Called at every frame boundary and at each time next_event_us() names:
     // present the frame, push the keys that came in, and, for a real-time
@@ -48,7 +46,7 @@ public:
 };
 
 class Machine {
-public:
+  public:
     Machine();
 
     std::int64_t now_us() const { return now_ns_ / 1000; }
@@ -79,17 +77,28 @@ public:
     void request_stop(int exit_status);
     // While deferred, stop requests wait (the record is being written).
     void defer_stop(bool on) { stop_deferred_ = on; }
+    bool stop_deferred() const { return stop_deferred_; }
     // The clock moved to `us` from outside (the title program ran on it).
     void jump_to_us(std::int64_t us);
 
     std::int64_t frame_index_at(std::int64_t ns) const;
     std::int64_t frame_start_ns(std::int64_t index) const;
 
+    // Every device as after power-on, and no stop asked for: a black frame,
+    // white text at home, an empty keyboard, a silent speaker, the calendar
+    // true, the first random seed, no printer page. The clock runs on, as
+    // machine time never goes back.
+    void reset();
+
     Screen screen;
+    TextLayer text;
     Keyboard keyboard;
     Speaker speaker;
+    Calendar calendar;
+    RandomSource random;
+    Printer printer;
 
-private:
+  private:
     void dispatch_until(std::int64_t target_ns);
     void run_tick();
     // The nearer of the next frame and the frontend's next wish.

@@ -82,7 +82,20 @@ void seed_random(double v);
 
 // The command processor: "cd >FILE", "copy FILE DIR" and "vorspann.exe".
 void run_command(std::string_view command_line);
+// One line to the printer, ended by CR LF; the lines gather into a page.
 void printer_print(std::string_view line);
+// How a finished page went: printed; not printed but kept as a file of its
+// own in the game directory; or not printed and not kept either.
+enum class PrintOutcome { printed, kept, lost };
+// Ends the page and sends it on: to the default CUPS printer, the CUPS queue
+// that NUPPEL_PRINTER names, or the file of NUPPEL_PRINTER=file:PATH (raw
+// code page 437). An empty page sends nothing and counts as printed.
+PrintOutcome printer_end_page();
+// Keeps a page for the player in the game directory: NAME.txt in UTF-8 and
+// NAME.png drawn in the 8x8 font, black on white. An earlier keepsake is
+// never replaced: the next free of NAME-2, NAME-3 ... is taken. NAME is a
+// plain file name; false when nothing could be kept.
+bool keep_page(std::string_view name, const std::vector<std::string>& lines);
 // The drive root where the second copies of the record live, as the game
 // writes it in front of a file name ("C:\").
 std::string root_path();
@@ -99,13 +112,13 @@ std::optional<std::vector<std::string>> read_fields(std::string_view path,
 
 // Builds the text of a field file: one value per line, CR LF.
 class FieldWriter {
-public:
-    FieldWriter& text(std::string_view s);    // "quoted"
-    FieldWriter& number(double v);            // bare, as print_number without blanks
-    FieldWriter& line(std::string_view s);    // unchanged
+  public:
+    FieldWriter& text(std::string_view s);  // "quoted"
+    FieldWriter& number(double v);          // bare, as print_number without blanks
+    FieldWriter& line(std::string_view s);  // unchanged
     const std::string& contents() const { return out_; }
 
-private:
+  private:
     std::string out_;
 };
 // Writes the whole file through a temporary file, flush and rename.
@@ -120,3 +133,30 @@ float to_single(double v);
 
 // The letters of a UTF-8 text, one string per letter.
 std::vector<std::string> letters_of(std::string_view s);
+
+// ---------------------------------------------------------------- stopping
+
+namespace pc {
+
+// Thrown out of any call that lets machine time pass when the run must stop
+// now: the window was closed, a signal came, the headless script timed out.
+// The program's main routine catches it, saves what must be saved and exits.
+struct StopRun {
+    int exit_status;
+};
+
+// While one of these lives, a request to stop waits (the record is being
+// written); it is raised at the first moment of machine time after the last
+// one has gone.
+class DeferStop {
+  public:
+    DeferStop();
+    ~DeferStop();
+    DeferStop(const DeferStop&) = delete;
+    DeferStop& operator=(const DeferStop&) = delete;
+
+  private:
+    bool was_deferred_;
+};
+
+}  // namespace pc

@@ -11,7 +11,11 @@ using namespace colour;
 // One eye around (ex, ey). An open eye is white with a green iris ring and
 // a black pupil. A closed small eye keeps the body colour inside its ring;
 // the large eye is filled yellow first, so closing it over an open eye
-// leaves no white behind. `side` is -1 for the left eye, +1 for the right.
+// leaves no white behind. That fill starts where the white's own fill
+// starts, beside the pupil: a fill seeded on the black pupil would stop at
+// once, and the child's and the youth's body fills, seeded inside the beak
+// when drawn again, do not reach the eyes either. `side` is -1 for the left
+// eye, +1 for the right.
 void draw_small_eye(int fx, int fy, int side, bool closed) {
     const int ex = fx + 7 * side;
     const int ey = fy - 5;
@@ -30,7 +34,7 @@ void draw_large_eye(int fx, int fy, int side, bool closed) {
     const int ey = fy - 10;
     draw_circle(ex, ey, 4, BLACK);
     if (closed) {
-        flood_fill(ex, ey, YELLOW, BLACK);
+        flood_fill(fx + 7 * side, ey, YELLOW, BLACK);
         draw_line(fx + 14 * side, ey, fx + 6 * side, ey, BLACK);
         return;
     }

@@ -1,6 +1,7 @@
 #include "scene/scene.h"
 
 #include "pet/pet.h"
+#include "scene/colours.h"
 #include "scene/face.h"
 #include "scene/figures.h"
 
@@ -17,24 +18,21 @@ void draw_scene(std::int16_t& pet_x, std::int16_t& pet_y, float& lights_out, flo
     const PetPlace place = place_of(stage);
     pet_x = place.x;
     pet_y = place.y;
-    // The child, the youth and the hen are not drawn yet: until they are, the
-    // older stages show the youngest figure, but the pet's centre and the
-    // spots of an ill child or youth already go where the grown figures
-    // will need them.
     switch (stage) {
         case PetStage::BABY:
             draw_baby(lights_out, ill, happiness);
             break;
         case PetStage::CHILD:
-            draw_baby(lights_out, ill, happiness);
-            if (ill) draw_spots(place.x, place.y, SMALL_SPOTS, 40);
+            draw_child(lights_out, happiness);
+            if (ill) draw_spots(place.x, place.y, SMALL_SPOTS, colour::RED);
             break;
         case PetStage::YOUTH:
-            draw_baby(lights_out, ill, happiness);
-            if (ill) draw_spots(place.x, place.y, LARGE_SPOTS, 40);
+            draw_youth(lights_out, happiness);
+            if (ill) draw_spots(place.x, place.y, LARGE_SPOTS, colour::RED);
             break;
         case PetStage::ADULT:
-            draw_baby(lights_out, ill, happiness);
+            // The hen goes by its own threshold and draws its spots itself.
+            draw_adult(lights_out, sickness, happiness);
             break;
     }
 }

@@ -1,4 +1,86 @@
+// The full-screen transition between the game's screens: a pattern of
+// colours painted over everything, then painted away in black, and a
+// cleared screen at the end.
+#include "scene/wipe.h"
+
+#include <cmath>
+
+#include "platform/pc.h"
 #include "scene/scene.h"
 
-// Draws nothing yet; the program runs on without it.
-void screen_wipe(float&) {}
+namespace {
+
+constexpr int BLACK = 0;
+
+// A loop counting from 0 up to a tenth of the speed count: one round more
+// than the tenth, so even a speed count of 0 waits a round.
+void fan_wait(float speed_count) {
+    const float tenth = 0.1f * speed_count;
+    if (tenth >= 0) busy_wait(std::floor(tenth) + 1);
+}
+
+// The colour of each line is its counter; `black` paints them all in 0.
+void draw_fans(float speed_count, bool black) {
+    draw_line(0, 0, 200, 0, BLACK);
+    draw_line(0, 199, 320, 199, BLACK);
+    for (int w = 0; w <= 200; ++w) {
+        fan_wait(speed_count);
+        draw_line(0, 1, 320, w, black ? BLACK : w);
+    }
+    for (int w = 200; w >= 0; --w) {
+        fan_wait(speed_count);
+        draw_line(0, w, 320, 200, black ? BLACK : w);
+    }
+}
+
+// One pass of the curtain down the screen, row i = -5 to 205, each point
+// (x, i + ripple(x)) rounded half to even. Points off the screen draw
+// nothing but cost their call all the same.
+template <typename Ripple, typename Colour>
+void draw_curtain(float speed_count, Ripple ripple, Colour colour) {
+    for (int i = -5; i <= 205; ++i) {
+        for (int x = 0; x <= 320; ++x) {
+            const double y = std::nearbyint(ripple(double(x)) + i);
+            pset(x, y, colour(y));
+        }
+        busy_wait(0.001f * speed_count);
+    }
+}
+
+}  // namespace
+
+void wipe_rainbow_frames(float& speed_count) {
+    for (int w = 0; w <= 100; ++w) {
+        draw_box(w, w, 319 - w, 199 - w, w);
+        busy_wait(speed_count);
+    }
+    for (int w = 100; w >= 0; --w) {
+        draw_box(w, w, 319 - w, 199 - w, BLACK);
+        busy_wait(speed_count);
+    }
+}
+
+void wipe_fans(float& speed_count) {
+    draw_fans(speed_count, false);
+    draw_fans(speed_count, true);
+}
+
+void wipe_rippled_curtain(float& speed_count) {
+    draw_curtain(
+        speed_count, [](double x) { return std::sin(2 * x); }, [](double y) { return int(y); });
+    draw_curtain(
+        speed_count, [](double x) { return std::sin(x); }, [](double) { return BLACK; });
+}
+
+void screen_wipe(float& speed_count) {
+    seed_random(seconds_since_midnight());
+    const int effect = int(random_unit() * 3) + 1;
+    if (effect == 1) {
+        wipe_rainbow_frames(speed_count);
+    } else if (effect == 2) {
+        wipe_fans(speed_count);
+    } else {
+        wipe_rippled_curtain(speed_count);
+    }
+    clear_screen();
+}

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "care/care.h"
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -59,7 +59,6 @@ class CatchUp : public testing::TestWithParam<CatchUpCase> {};
 TEST_P(CatchUp, ChangesTheRecordByTheDaysAway) {
     const CatchUpCase& c = GetParam();
     testing_support::TestMachine tm;
-    pc::set_calendar_offset_days(0);
     double start = 0;
     ASSERT_TRUE(pc::parse_start_time(c.start, &start));
     tm.frontend.start_epoch = start - double(tm.m.now_us()) / 1e6;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/care/loop_driver.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ TEST_P(DeadPetWords, DependOnTheAge) {
     EXPECT_EQ(pet.new_pet, "ja");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, DeadPetWords, testing::ValuesIn(FAREWELLS));
+INSTANTIATE_TEST_SUITE_P(Ages, DeadPetWords, testing::ValuesIn(FAREWELLS),
+                         [](const testing::TestParamInfo<FarewellCase>& i) {
+                             return "age_" + testing_support::number_name(i.param.age_days);
+                         });
 
 TEST(EndOfLife, TheQuestionWaitsForAnAnswerAndTakesNoMoreKeys) {
     LoopDriver d;

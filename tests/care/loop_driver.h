@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "care/care.h"
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "tests/care/jingle.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/test_machine.h"
@@ -30,7 +30,6 @@ class LoopDriver : public pc::Frontend {
     // The clock reads `start` (local "YYYY-MM-DD HH:MM:SS") when the loop begins.
     explicit LoopDriver(const char* start = "2023-05-10 12:00:00") {
         machine_.m.set_frontend(this);
-        pc::set_calendar_offset_days(0);
         t0_us_ = machine_.m.now_us();
         double epoch = 0;
         pc::parse_start_time(start, &epoch);

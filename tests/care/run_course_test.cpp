@@ -16,7 +16,9 @@ using testing_support::run_nuppel;
 
 namespace {
 
-const char* kQuickRun = "wait 30\nkey ESC\nwait 30\n";
+// The first key ends the title at its chick (a first start has no title
+// and ignores it); ESC ends the care loop.
+const char* kQuickRun = "key SPACE\nwait 30\nkey ESC\nwait 30\n";
 
 }  // namespace
 
@@ -115,7 +117,7 @@ TEST(RunCourse, LeavingAnAwakePetCostsANeglectPointAndASleepingOneNone) {
         r.lights_out = c.asleep;
         r.neglect = c.neglect_before;
         dir.install_record(r.lines());
-        Outcome o = run_nuppel(dir, "wait 5\nkey ESC\nwait 30\n");
+        Outcome o = run_nuppel(dir, "key SPACE\nwait 5\nkey ESC\nwait 30\n");
         ASSERT_EQ(o.exit_status, 0) << o.stderr_text;
         auto lines = record_lines(dir);
         ASSERT_EQ(lines.size(), 12u);
@@ -194,6 +196,8 @@ TEST(RunCourse, BadCommandLinesAndScriptsGiveStatusTwo) {
     };
     std::vector<Case> cases = {
         {{"--frobnicate"}, "", "unknown option"},
+        {{"--frontend", "bogus"}, "", "unknown frontend 'bogus' (sdl, terminal or headless)"},
+        {{"--frontend=headless", "--script", "/nonexistent/s.txt"}, "", "cannot read script"},
         {{"--headless", "--start", "2026-13-01 10:00:00"}, "", "--start"},
         {{"--headless", "--timeout", "-1"}, "", "--timeout"},
         {{"--headless"}, "wait 1\nkey ESCAPE\n", "line 2"},

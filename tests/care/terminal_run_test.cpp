@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,8 +177,11 @@ TEST_P(TerminalSound, TheGreetingBeepsWhereThePlayerCanHearIt) {
         EXPECT_TRUE(runs.empty()) << runs.size() << " sounds";
         return;
     }
-    ASSERT_GE(runs.size(), 3u) << "the greeting's beeps";
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(runs[i].freq_hz, 65.406, 0.5) << i;
+    // The hatching knocks first; each word of the greeting then begins with
+    // octave 1's C.
+    auto beeps = std::count_if(runs.begin(), runs.end(),
+                               [](const auto& r) { return std::abs(r.freq_hz - 65.406) < 0.5; });
+    EXPECT_GE(beeps, 3) << runs.size() << " sounds, not the greeting's beeps among them";
 }
 
 // ------------------------------------------------------------------ nowhere

@@ -27,8 +27,10 @@ TEST(WindowRun, AStartSoundsItsBeepsAndAStopSavesThePet) {
     dir.install_record(r.lines());
     dir.write("speed.txt", "1000\r\n");
     std::string audio = (dir.home() / "audio.raw").string();
+    // Nobody presses a key in this window, so the title would wait for ever
+    // at its chick: the game runs here without one and greets at once.
     int pid = testing_support::start_program(
-        dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl"},
+        dir, {testing_support::lone_nuppel(dir), "--frontend", "sdl"},
         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
     ASSERT_GT(pid, 0);
     // The greeting is spoken in the first seconds of a start.

@@ -7,13 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "platform/palette.h"
-#include "platform/png.h"
+#include "platform/devices/palette.h"
+#include "platform/frontends/png.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/player_tools.h"
 
@@ -38,18 +37,7 @@ class WindowScreen : public ::testing::Test {
         }
         display_ = std::make_unique<testing_support::VirtualDisplay>(1920, 1080);
         if (!display_->ok()) GTEST_SKIP() << "Xvfb did not start";
-        // A pet saved earlier today: the care screen comes without days to
-        // catch up.
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        char today[16];
-        std::strftime(today, sizeof today, "%m-%d-%Y", &tm);
-        testing_support::Record r;
-        r.saved_date = today;
-        r.saved_time = "00:00:00";
-        dir_.install_record(r.lines());
-        dir_.write("speed.txt", "1000\r\n");
+        // A first start: no title program, the egg hatches in the room.
         pid_ = testing_support::start_program(
             dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
             {display_->env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
@@ -65,19 +53,32 @@ class WindowScreen : public ::testing::Test {
             if (err.find("sdl: ") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
             FAIL() << "no window came: " << err;
         }
+        wait_for_the_room();
     }
 
-    // Waits (a guard, not a measure) until the room is on the screen: the
-    // checks below need a picture, not the black of the first moments.
+    // Waits (a guard, not a measure) until the room's sky fills a good part
+    // of the screen: the checks below need a picture, not the black of the
+    // first moments.
     void wait_for_the_room() const {
+        const std::uint32_t sky = 0x55FFFF;  // palette colour 11
         auto deadline = Clock::now() + std::chrono::seconds(60);
         for (;;) {
             testing_support::ScreenShot s = testing_support::grab_screen(*display_);
-            int lit = 0;
-            for (std::uint32_t p : s.rgb) lit += p != 0;
-            if (lit > static_cast<int>(s.rgb.size()) / 8 || Clock::now() > deadline) return;
+            auto lit = std::count(s.rgb.begin(), s.rgb.end(), sky);
+            if (lit > static_cast<long>(s.rgb.size()) / 20 || Clock::now() > deadline) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+    }
+
+    // Reads the title bar until it says `want` (a guard of 20 s, not a
+    // measure); what it said last.
+    std::string wait_for_title(const std::string& want) const {
+        std::string t = title();
+        for (auto deadline = Clock::now() + std::chrono::seconds(20);
+             t != want && Clock::now() < deadline; t = title()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return t;
     }
 
     void TearDown() override {
@@ -192,7 +193,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowFullScreen, ::testing::ValuesIn(TOGGLES),
 TEST_P(WindowFullScreen, CoversTheScreenAt4To3BetweenBarsAndComesBack) {
     const Rect window{480, 180, 960, 720};  // the first window on a 1920x1080 screen
     ASSERT_EQ(wait_for_geometry(window), window);
-    wait_for_the_room();
 
     key(GetParam().key);
     const Rect screen{0, 0, 1920, 1080};
@@ -222,7 +222,7 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     ASSERT_EQ(frame.height, 200);
     const std::string where = (dir_.home() / "bildschirm-001.png").string();
     const std::string said = "Bild gespeichert: " + where + " und bildschirm-001-4x3.png";
-    EXPECT_EQ(title(), "Nuppelchen – " + said);
+    EXPECT_EQ(wait_for_title("Nuppelchen – " + said), "Nuppelchen – " + said);
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (dir_.read("stderr.txt").find(said) == std::string::npos && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -241,11 +241,7 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     EXPECT_EQ(wrong, 0) << "each pixel 5 wide and 6 tall, as the monitor showed it";
 
     // After a few seconds the title bar is the game's name again.
-    deadline = Clock::now() + std::chrono::seconds(20);
-    while (title() != "Nuppelchen" && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    EXPECT_EQ(title(), "Nuppelchen");
+    EXPECT_EQ(wait_for_title("Nuppelchen"), "Nuppelchen");
 }
 
 TEST_F(WindowScreen, TheWindowShowsTheChickAsItsIcon) {

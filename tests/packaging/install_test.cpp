@@ -231,7 +231,8 @@ TEST_F(Installed, TheManualPageNamesEveryOptionOfHelp) {
     }
 }
 
-// A pet saved on 12-23-2026, so that the start runs the title program.
+// A pet saved on 12-23-2026, so that the start runs the title program; the
+// script's first key passes the title.
 std::string start_with_title(const GameDir& dir, const fs::path& nuppel) {
     testing_support::Record r;
     dir.install_record(r.lines());
@@ -245,7 +246,7 @@ std::string start_with_title(const GameDir& dir, const fs::path& nuppel) {
 
 TEST_F(Installed, TheGameFindsItsTitleProgramInLibexec) {
     GameDir dir;
-    dir.write("script.txt", "wait 20\nkey ESC\nwait 30\n");
+    dir.write("script.txt", "key SPACE\nwait 20\nkey ESC\nwait 30\n");
     EXPECT_EQ(start_with_title(dir, path("bin/nuppel")), "");
 }
 
@@ -256,11 +257,12 @@ TEST_F(Installed, AMissingTitleProgramIsNamedInOneLine) {
     fs::path usr = fs::canonical(copy.home() / "usr");
     fs::remove(usr / "libexec/nuppel/vorspann");
     GameDir dir;
-    dir.write("script.txt", "wait 20\nkey ESC\nwait 30\n");
+    dir.write("script.txt", "key SPACE\nwait 20\nkey ESC\nwait 30\n");
     std::string err = start_with_title(dir, usr / "bin/nuppel");
-    EXPECT_EQ(err, "nuppel: Befehl oder Dateiname nicht gefunden: vorspann (gesucht: " +
-                       (usr / "bin/vorspann").string() + ", " +
-                       (usr / "libexec/nuppel/vorspann").string() + ")\n");
+    EXPECT_EQ(err,
+              "nuppel: Befehl oder Dateiname nicht gefunden: " + (usr / "bin/vorspann").string() +
+                  " fehlt, " + (usr / "libexec/nuppel/vorspann").string() +
+                  " ebenso; das Spiel geht ohne Vorspann weiter\n");
 }
 
 }  // namespace

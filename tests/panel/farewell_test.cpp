@@ -4,6 +4,7 @@
 
 #include "panel/panel.h"
 #include "tests/panel/speech_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct Farewell {
 };
 
 struct FarewellCase {
+    const char* name;
     const char* text;
     std::size_t beeps;
 };
@@ -46,10 +48,12 @@ TEST_P(LastWords, AreShownWholeAndBlankedAfterwards) {
     EXPECT_EQ(row_text(t, 22, 1, 5), "unten");  // nothing scrolled
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, LastWords,
-                         testing::Values(FarewellCase{"Du hast mich im Stich gelassen!!", 26},
-                                         FarewellCase{"Du hast dich zu wenig um mich gekuemmert.",
-                                                      34}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LastWords,
+    testing::Values(FarewellCase{"died_before_day_11", "Du hast mich im Stich gelassen!!", 26},
+                    FarewellCase{"died_between_days_11_and_19",
+                                 "Du hast dich zu wenig um mich gekuemmert.", 34}),
+    testing_support::NameField());
 
 TEST(ShowFarewell, IsSlowerThanAMessage) {
     TestMachine t;

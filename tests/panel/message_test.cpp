@@ -3,10 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "panel/panel.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "panel/panel.h"
 #include "tests/panel/speech_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST(ShowMessage, SpeaksLetterByLetterAndClearsUp) {
 }
 
 struct BeepCase {
+    const char* name;
     const char* text;
     std::size_t beeps;
 };
@@ -76,12 +78,15 @@ TEST_P(Beeps, StartEveryWord) {
     EXPECT_EQ(beeps(t.frontend.tones).size(), GetParam().beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Beeps,
-                         testing::Values(BeepCase{"Hallo! Da bist du ja wieder.", 22},
-                                         BeepCase{"NEIN!!! Mir ist nicht nach spielen!!!", 27},
-                                         BeepCase{" a", 1}, BeepCase{"!!", 1},
-                                         BeepCase{"Na? So", 4}, BeepCase{"Lässt", 5},
-                                         BeepCase{"           ", 1}, BeepCase{"          ", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Beeps,
+    testing::Values(BeepCase{"greeting", "Hallo! Da bist du ja wieder.", 22},
+                    BeepCase{"refusal", "NEIN!!! Mir ist nicht nach spielen!!!", 27},
+                    BeepCase{"blank_then_letter", " a", 1}, BeepCase{"marks_only", "!!", 1},
+                    BeepCase{"question_then_word", "Na? So", 4}, BeepCase{"umlaut", "Lässt", 5},
+                    BeepCase{"eleven_blanks", "           ", 1},
+                    BeepCase{"ten_blanks_chewing", "          ", 0}),
+    testing_support::NameField());
 
 TEST(ShowMessage, TenBlanksAreSilentChewingWithoutAPause) {
     TestMachine t;
@@ -160,7 +165,10 @@ TEST_P(TalkingBeak, HasTheSizeAndHeightOfTheStage) {
 INSTANTIATE_TEST_SUITE_P(Ages, TalkingBeak,
                          testing::Values(BeakCase{0, 101, 4}, BeakCase{2, 101, 4},
                                          BeakCase{3, 80, 6}, BeakCase{6, 72, 6}, BeakCase{7, 51, 4},
-                                         BeakCase{30, 51, 4}));
+                                         BeakCase{30, 51, 4}),
+                         [](const testing::TestParamInfo<BeakCase>& i) {
+                             return "age_" + testing_support::number_name(i.param.age_days);
+                         });
 
 TEST(ShowMessage, GrownHenTalksHigherEvenFromAnotherHeight) {
     TestMachine t;

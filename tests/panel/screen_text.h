@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/palette.h"
+#include "platform/devices/palette.h"
 #include "tests/support/test_machine.h"
 
 namespace panel_test {

@@ -14,10 +14,13 @@ using testing_support::text_row;
 namespace {
 
 const std::string GREETING = "Hallo! Da bist du ja wieder.";
-constexpr int SHOTS = 60;  // one every 0.1 s from the start
+// A key at once ends the title as soon as its chick appears (about 7 s in
+// at speed 1000); the shots begin a little before the greeting can.
+constexpr double TITLE_S = 6.5;
+constexpr int SHOTS = 60;  // one every 0.1 s from then on
 
 std::string script() {
-    std::string s;
+    std::string s = "key SPACE\nwait " + std::to_string(TITLE_S) + "\n";
     for (int i = 1; i <= SHOTS; ++i) s += "wait 0.1\nshot s" + std::to_string(i) + "\n";
     return s + "key ESC\n";
 }
@@ -71,7 +74,8 @@ TEST(SpeechRun, GreetingBeepsBeforeTwentyTwoLettersAndPausesToRead) {
     // Beeps of the first message: octave 1's C, one before 22 of the 28 letters.
     std::vector<testing_support::Tone> beeps;
     for (const auto& t : found.tones) {
-        if (t.start_s < shown_at * 0.1 && std::abs(t.freq_hz - 65.4064) < 0.01) beeps.push_back(t);
+        if (t.start_s < TITLE_S + shown_at * 0.1 && std::abs(t.freq_hz - 65.4064) < 0.01)
+            beeps.push_back(t);
     }
     ASSERT_EQ(beeps.size(), 22u);
     for (const auto& b : beeps) EXPECT_NEAR(b.duration_s, 0.029167, 1e-4);

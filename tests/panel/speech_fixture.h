@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/speaker.h"
+#include "platform/devices/speaker.h"
 #include "tests/panel/screen_text.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/test_machine.h"

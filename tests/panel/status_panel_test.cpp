@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "pet/pet.h"
-#include "platform/pc.h"
 #include "panel/panel.h"
+#include "pet/pet.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "tests/panel/screen_text.h"
+#include "tests/support/case_names.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST(StatusPanel, MenuAndValueLine) {
                    {39, 2}}) {
         EXPECT_EQ(cell_colour(t, 22, c.col), c.colour) << "column " << c.col;
     }
-    EXPECT_EQ(pc::machine().screen.text_color, 15);
+    EXPECT_EQ(pc::machine().text.color, 15);
 }
 
 struct ValueCase {
@@ -129,43 +130,62 @@ INSTANTIATE_TEST_SUITE_P(Weights, ValueLine,
                          testing::Values(ValueCase{100, 20, " 20   Al"},
                                          ValueCase{20, -5, "-5    Al"},
                                          ValueCase{20, 10000, " 10000Al"},
-                                         ValueCase{1234, 999, " 999  Al"}));
+                                         ValueCase{1234, 999, " 999  Al"}),
+                         [](const testing::TestParamInfo<ValueCase>& i) {
+                             return testing_support::number_name(i.param.before) + "_then_" +
+                                    testing_support::number_name(i.param.weight);
+                         });
 
+// The two columns of icons: hearts for happiness, food icons for satiety,
+// each with the flag that takes its lowest icon away.
+struct Column {
+    const char* name;
+    std::int16_t Panel::*count;
+    std::int16_t Panel::*lose_flag;
+    void (*expect_icon)(const TestMachine& t, int k, bool shown);
+    int places;  // where icons are looked for, one past the most the cases show
+};
+
+const Column HEARTS{"hearts", &Panel::happiness, &Panel::lose_heart, expect_heart, 6};
+const Column FOOD{"food", &Panel::satiety, &Panel::lose_food_unit, expect_food, 7};
+
+// The other column, drawn from the panel's own count, stays whole.
+void expect_other_column_whole(const TestMachine& t, const Column& c) {
+    const Column& other = &c == &HEARTS ? FOOD : HEARTS;
+    const Panel defaults;
+    for (int k = 1; k <= defaults.*other.count; ++k) other.expect_icon(t, k, true);
+}
+
+// Hearts are held to five; food icons have no upper limit.
 struct CountCase {
+    const Column& column;
     std::int16_t given;
     int shown;
     std::int16_t stored;
 };
 
-class Hearts : public testing::TestWithParam<CountCase> {};
+class IconColumn : public testing::TestWithParam<CountCase> {};
 
-TEST_P(Hearts, AreHeldToFive) {
+TEST_P(IconColumn, ShowsItsCountHeartsHeldToFive) {
+    const CountCase& c = GetParam();
     TestMachine t;
     Panel p;
-    p.happiness = GetParam().given;
+    p.*c.column.count = c.given;
     p.draw();
-    EXPECT_EQ(p.happiness, GetParam().stored);
-    for (int k = 1; k <= 6; ++k) expect_heart(t, k, k <= GetParam().shown);
+    EXPECT_EQ(p.*c.column.count, c.stored);
+    for (int k = 1; k <= c.column.places; ++k) c.column.expect_icon(t, k, k <= c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Happiness, Hearts,
-                         testing::Values(CountCase{7, 5, 5}, CountCase{5, 5, 5}, CountCase{3, 3, 3},
-                                         CountCase{0, 0, 0}, CountCase{-2, 0, 0}));
-
-class FoodIcons : public testing::TestWithParam<CountCase> {};
-
-TEST_P(FoodIcons, HaveNoUpperLimit) {
-    TestMachine t;
-    Panel p;
-    p.satiety = GetParam().given;
-    p.draw();
-    EXPECT_EQ(p.satiety, GetParam().stored);
-    for (int k = 1; k <= 7; ++k) expect_food(t, k, k <= GetParam().shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(Satiety, FoodIcons,
-                         testing::Values(CountCase{6, 6, 6}, CountCase{2, 2, 2}, CountCase{0, 0, 0},
-                                         CountCase{-1, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Counts, IconColumn,
+                         testing::Values(CountCase{HEARTS, 7, 5, 5}, CountCase{HEARTS, 5, 5, 5},
+                                         CountCase{HEARTS, 3, 3, 3}, CountCase{HEARTS, 0, 0, 0},
+                                         CountCase{HEARTS, -2, 0, 0}, CountCase{FOOD, 6, 6, 6},
+                                         CountCase{FOOD, 2, 2, 2}, CountCase{FOOD, 0, 0, 0},
+                                         CountCase{FOOD, -1, 0, 0}),
+                         [](const testing::TestParamInfo<CountCase>& i) {
+                             return std::string(i.param.column.name) + "_" +
+                                    testing_support::number_name(i.param.given);
+                         });
 
 TEST(StatusPanel, SixthFoodIconHasItsRimAt125) {
     TestMachine t;
@@ -175,8 +195,10 @@ TEST(StatusPanel, SixthFoodIconHasItsRimAt125) {
     for (int x = 274; x <= 286; ++x) EXPECT_EQ(t.at(x, 125), 42) << x;
 }
 
-// A lost heart or food unit: the panel as it was, then the flag raised.
+// A lost heart or food unit: the panel as it was, then the flag raised. Only
+// FLAG_SET takes an icon, and the flag is cleared once it has.
 struct LossCase {
+    const Column& column;
     std::int16_t count;
     std::int16_t flag;
     int shown_after;
@@ -184,52 +206,44 @@ struct LossCase {
     std::int16_t flag_after;
 };
 
-class LoseHeart : public testing::TestWithParam<LossCase> {};
+class IconLoss : public testing::TestWithParam<LossCase> {};
 
-TEST_P(LoseHeart, TakesTheLowestHeart) {
+TEST_P(IconLoss, TakesTheLowestIcon) {
     const LossCase& c = GetParam();
     TestMachine t;
     Panel p;
-    p.happiness = c.count;
+    p.*c.column.count = c.count;
     p.draw();
-    p.lose_heart = c.flag;
+    p.*c.column.lose_flag = c.flag;
     p.draw();
-    EXPECT_EQ(p.happiness, c.stored_after);
-    EXPECT_EQ(p.lose_heart, c.flag_after);
-    for (int k = 1; k <= 6; ++k) expect_heart(t, k, k <= c.shown_after);
-    expect_food(t, 2, true);
+    EXPECT_EQ(p.*c.column.count, c.stored_after);
+    EXPECT_EQ(p.*c.column.lose_flag, c.flag_after);
+    for (int k = 1; k <= c.column.places; ++k) c.column.expect_icon(t, k, k <= c.shown_after);
+    expect_other_column_whole(t, c.column);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, LoseHeart,
-                         testing::Values(LossCase{3, FLAG_SET, 2, 2, FLAG_CLEAR},
-                                         LossCase{1, FLAG_SET, 0, 0, FLAG_CLEAR},
-                                         LossCase{0, FLAG_SET, 0, 0, FLAG_CLEAR},
-                                         LossCase{9, FLAG_SET, 4, 4, FLAG_CLEAR},
-                                         LossCase{3, FLAG_CLEAR, 3, 3, FLAG_CLEAR},
-                                         LossCase{3, 0, 3, 3, 0}, LossCase{3, 2, 3, 3, 2}));
-
-class LoseFood : public testing::TestWithParam<LossCase> {};
-
-TEST_P(LoseFood, TakesTheLowestIcon) {
-    const LossCase& c = GetParam();
-    TestMachine t;
-    Panel p;
-    p.satiety = c.count;
-    p.draw();
-    p.lose_food_unit = c.flag;
-    p.draw();
-    EXPECT_EQ(p.satiety, c.stored_after);
-    EXPECT_EQ(p.lose_food_unit, c.flag_after);
-    for (int k = 1; k <= 7; ++k) expect_food(t, k, k <= c.shown_after);
-    for (int k = 1; k <= 5; ++k) expect_heart(t, k, true);
-}
-
-INSTANTIATE_TEST_SUITE_P(Flags, LoseFood,
-                         testing::Values(LossCase{4, FLAG_SET, 3, 3, FLAG_CLEAR},
-                                         LossCase{6, FLAG_SET, 5, 5, FLAG_CLEAR},
-                                         LossCase{0, FLAG_SET, 0, 0, FLAG_CLEAR},
-                                         LossCase{4, FLAG_CLEAR, 4, 4, FLAG_CLEAR},
-                                         LossCase{4, 1, 4, 4, 1}));
+INSTANTIATE_TEST_SUITE_P(Flags, IconLoss,
+                         testing::Values(LossCase{HEARTS, 3, FLAG_SET, 2, 2, FLAG_CLEAR},
+                                         LossCase{HEARTS, 1, FLAG_SET, 0, 0, FLAG_CLEAR},
+                                         LossCase{HEARTS, 0, FLAG_SET, 0, 0, FLAG_CLEAR},
+                                         LossCase{HEARTS, 9, FLAG_SET, 4, 4, FLAG_CLEAR},
+                                         LossCase{HEARTS, 3, FLAG_CLEAR, 3, 3, FLAG_CLEAR},
+                                         LossCase{HEARTS, 3, 0, 3, 3, 0},
+                                         LossCase{HEARTS, 3, 2, 3, 3, 2},
+                                         LossCase{FOOD, 4, FLAG_SET, 3, 3, FLAG_CLEAR},
+                                         LossCase{FOOD, 6, FLAG_SET, 5, 5, FLAG_CLEAR},
+                                         LossCase{FOOD, 0, FLAG_SET, 0, 0, FLAG_CLEAR},
+                                         LossCase{FOOD, 4, FLAG_CLEAR, 4, 4, FLAG_CLEAR},
+                                         LossCase{FOOD, 4, 1, 4, 4, 1}),
+                         [](const testing::TestParamInfo<LossCase>& i) {
+                             const LossCase& c = i.param;
+                             const std::string flag = c.flag == FLAG_SET ? "set"
+                                                      : c.flag == FLAG_CLEAR
+                                                          ? "clear"
+                                                          : testing_support::number_name(c.flag);
+                             return std::string(c.column.name) + "_" +
+                                    testing_support::number_name(c.count) + "_flag_" + flag;
+                         });
 
 TEST(StatusPanel, LostHeartOnAnEmptyColumnChangesNothing) {
     TestMachine t;

@@ -8,6 +8,7 @@
 #include "pet/pet.h"
 #include "tests/care/loop_driver.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ const AgeCase AGE_CASES[] = {
 };
 
 std::string age_name(const testing::TestParamInfo<AgeCase>& info) {
-    const int age = info.param.age_days;
-    return age < 0 ? "minus_" + std::to_string(-age) : std::to_string(age);
+    return "age_" + testing_support::number_name(info.param.age_days);
 }
 
 class HalfAge : public testing::TestWithParam<AgeCase> {};
@@ -35,7 +35,7 @@ TEST_P(HalfAge, IllJustAboveTheThresholdAndWellBelowIt) {
     EXPECT_FALSE(is_well(float(c.threshold) + 1, c.age_days));
 }
 
-// The picture and the syringe judge the same pet the same way.
+// The picture and the syringe judge the same young pet the same way.
 TEST_P(HalfAge, SpotsShowExactlyWhenTheInjectionIsTaken) {
     const AgeCase& c = GetParam();
     for (int sickness : {c.threshold, c.threshold + 1}) {
@@ -47,7 +47,15 @@ TEST_P(HalfAge, SpotsShowExactlyWhenTheInjectionIsTaken) {
             pet.sickness = float(sickness);
             pet.draw_room();
             pet.draw();
-            EXPECT_EQ(scene_test::count_colour(t, 40) > 0, ill) << "sickness " << sickness;
+            // The grown hen shows spots by its own fixed threshold; the
+            // younger figures by the same rule as the syringe.
+            const bool spots =
+                stage_of(c.age_days) == PetStage::ADULT ? float(sickness) > ADULT_SPOTS_ABOVE : ill;
+            int red = 0;  // below the hen's red comb
+            for (int y = 36; y < 200; ++y) {
+                for (int x = 0; x < 320; ++x) red += t.at(x, y) == 40;
+            }
+            EXPECT_EQ(red > 0, spots) << "sickness " << sickness;
         }
         care_testing::LoopDriver d;
         PetState pet = care_testing::awake_pet(3);

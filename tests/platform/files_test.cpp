@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/system.h"
+#include "platform/devices/files.h"
+#include "platform/pc/system.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 

@@ -1,11 +1,12 @@
 // Machine time: frames, retrace, busy waits, the keyboard buffer, the clock.
+#include "platform/machine.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 
-#include "platform/clock.h"
+#include "platform/devices/calendar.h"
 #include "platform/frontends/headless/script.h"
-#include "platform/machine.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 
@@ -14,7 +15,7 @@ using testing_support::TestMachine;
 namespace {
 
 class CountingFrontend : public testing_support::RecordingFrontend {
-public:
+  public:
     void tick(pc::Machine& m) override {
         ++ticks;
         last_tick_us = m.now_us();
@@ -61,6 +62,55 @@ TEST(MachineTime, WaitRetraceReturnsAtOnceDuringRetraceElseAtTheNextFrame) {
     EXPECT_EQ(tm.m.now_ns(), tm.m.frame_start_ns(frame + 1));
 }
 
+TEST(MachineReset, PutsEveryDeviceBackAsAfterPowerOn) {
+    TestMachine tm;
+    const float first_random = random_unit();
+    tm.m.reset();
+    pset(5, 5, 4);
+    set_text_color(3);
+    locate(7, 9);
+    tm.m.keyboard.push_char('a');
+    play_music("mb o1 l8 c");
+    tm.m.calendar.set_offset_days(12);
+    seed_random(1234);
+    tm.m.printer.print_line("half a page");
+    tm.m.request_stop(1);
+    tm.m.defer_stop(true);
+
+    tm.m.reset();
+    EXPECT_EQ(tm.at(5, 5), 0);
+    EXPECT_EQ(tm.m.text.color, 15);
+    EXPECT_EQ(tm.m.text.row, 1);
+    EXPECT_EQ(tm.m.text.col, 1);
+    EXPECT_TRUE(tm.m.keyboard.empty());
+    EXPECT_EQ(tm.m.speaker.busy_until_us(), tm.m.now_us()) << "nothing left to sound";
+    EXPECT_FALSE(tm.m.speaker.state().background);
+    EXPECT_EQ(tm.m.speaker.state().octave, 4);
+    EXPECT_EQ(tm.m.speaker.state().length, 4);
+    EXPECT_EQ(tm.m.calendar.offset_days(), 0);
+    EXPECT_EQ(random_unit(), first_random) << "the random source starts over";
+    EXPECT_TRUE(tm.m.printer.empty());
+    EXPECT_FALSE(tm.m.stop_deferred());
+    EXPECT_NO_THROW(busy_wait(100000)) << "no stop left over";
+}
+
+TEST(MachineStop, ARequestWaitsWhileStopsAreDeferredAndComesRightAfter) {
+    TestMachine tm;
+    tm.m.request_stop(4);
+    {
+        const pc::DeferStop outer;
+        { const pc::DeferStop inner; }
+        EXPECT_NO_THROW(busy_wait(100000)) << "the inner hold's end must not lift the outer one";
+    }
+    try {
+        busy_wait(100000);
+        FAIL() << "the stop never came";
+    } catch (const pc::StopRun& s) {
+        EXPECT_EQ(s.exit_status, 4);
+    }
+    EXPECT_FALSE(tm.m.stop_deferred());
+}
+
 TEST(Keyboard, HoldsFifteenKeysAndReadsExtendedKeysAsNulAndLetter) {
     TestMachine tm;
     for (int i = 0; i < 20; ++i) tm.m.keyboard.push_char(static_cast<char>('a' + i));
@@ -89,8 +139,8 @@ TEST(Keyboard, WaitSecondsEndsEarlyForAKeyAndLeavesIt) {
 
 TEST(Clock, FollowsMachineTimeFromTheStartMoment) {
     TestMachine tm;
-    tm.frontend.start_epoch = pc::local_epoch_seconds(2026, 12, 23, 23, 59, 58) - static_cast<double>(tm.m.now_ns()) / 1e9;
-    pc::set_calendar_offset_days(0);
+    tm.frontend.start_epoch = pc::local_epoch_seconds(2026, 12, 23, 23, 59, 58) -
+                              static_cast<double>(tm.m.now_ns()) / 1e9;
     EXPECT_EQ(date_text(), "12-23-2026");
     EXPECT_EQ(time_text(), "23:59:58");
     float s = seconds_since_midnight();
@@ -107,8 +157,8 @@ TEST(Clock, FollowsMachineTimeFromTheStartMoment) {
 
 TEST(Clock, SetDateReadsMonthFirstAndMovesOnlyTheGamesCalendar) {
     TestMachine tm;
-    tm.frontend.start_epoch = pc::local_epoch_seconds(2026, 12, 23, 10, 0, 0) - static_cast<double>(tm.m.now_ns()) / 1e9;
-    pc::set_calendar_offset_days(0);
+    tm.frontend.start_epoch =
+        pc::local_epoch_seconds(2026, 12, 23, 10, 0, 0) - static_cast<double>(tm.m.now_ns()) / 1e9;
     std::time_t real_before = std::time(nullptr);
     struct Case {
         const char* text;
@@ -128,15 +178,15 @@ TEST(Clock, SetDateReadsMonthFirstAndMovesOnlyTheGamesCalendar) {
     EXPECT_TRUE(set_date("02-29-2024")) << "a leap day";
     EXPECT_TRUE(set_date("12/23/26")) << "two-digit years and slashes, as DOS took them";
     EXPECT_EQ(date_text(), "12-23-2026");
-    EXPECT_LE(std::labs(std::time(nullptr) - real_before), 5) << "the computer's clock is untouched";
-    pc::set_calendar_offset_days(0);
+    EXPECT_LE(std::labs(std::time(nullptr) - real_before), 5)
+        << "the computer's clock is untouched";
 }
 
 TEST(Script, StepsAddUpTheirWaitsAndBadLinesAreNamed) {
     std::vector<pc::ScriptStep> steps;
     std::string error;
-    ASSERT_TRUE(pc::parse_script("# comment\n\nwait 1.5\nkey 1\nkey ESC\nwait 0.25\r\nshot room\nkey UP\n",
-                                 &steps, &error))
+    ASSERT_TRUE(pc::parse_script(
+        "# comment\n\nwait 1.5\nkey 1\nkey ESC\nwait 0.25\r\nshot room\nkey UP\n", &steps, &error))
         << error;
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].at_us, 1500000);
@@ -151,9 +201,10 @@ TEST(Script, StepsAddUpTheirWaitsAndBadLinesAreNamed) {
         const char* script;
         const char* says;
     };
-    for (Bad b : {Bad{"wait\n", "line 1"}, Bad{"wait 1\nwait x\n", "line 2"}, Bad{"key\n", "line 1"},
-                  Bad{"key ab\n", "line 1"}, Bad{"shot a/b\n", "line 1"}, Bad{"\n\nfly 1\n", "line 3"},
-                  Bad{"wait nan\n", "line 1"}, Bad{"wait 1e400\n", "line 1"}}) {
+    for (Bad b :
+         {Bad{"wait\n", "line 1"}, Bad{"wait 1\nwait x\n", "line 2"}, Bad{"key\n", "line 1"},
+          Bad{"key ab\n", "line 1"}, Bad{"shot a/b\n", "line 1"}, Bad{"\n\nfly 1\n", "line 3"},
+          Bad{"wait nan\n", "line 1"}, Bad{"wait 1e400\n", "line 1"}}) {
         EXPECT_FALSE(pc::parse_script(b.script, &steps, &error)) << b.script;
         EXPECT_NE(error.find(b.says), std::string::npos) << b.script << " -> " << error;
     }

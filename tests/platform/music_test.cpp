@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/speaker.h"
+#include "platform/devices/speaker.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/palette.h"
 #include "platform/frontends/terminal/terminal_render.h"
-#include "platform/palette.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/devices/cp437.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 
@@ -16,14 +16,14 @@ namespace {
 class TerminalText : public ::testing::Test {
   protected:
     testing_support::TestMachine tm;
-    pc::TextLayer layer{};
+    pc::ScreenText layer{};
 
     void print_at(int row, int col, int colour, const std::string& text) {
         set_text_color(colour);
         locate(row, col);
         print_text(text, false);
     }
-    pc::TextLayer read() {
+    pc::ScreenText read() {
         pc::read_text_rows(tm.m.screen.data(), 0, TEXT_ROWS - 1, layer);
         return layer;
     }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/palette.h"
+#include "platform/devices/palette.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 
@@ -38,14 +38,14 @@ TEST(TextLayer, GlyphInTextColourOnBlackCell) {
     print_text("A", false);
     EXPECT_TRUE(shows(t, 3, 5, 'A', 14));
     EXPECT_EQ(t.at(47, 16), 3);  // the next cell is untouched
-    EXPECT_EQ(t.m.screen.cursor_col, 6);
+    EXPECT_EQ(t.m.text.col, 6);
 }
 
 TEST(TextLayer, SourceTextReachesTheScreenAsCodePage437) {
     TestMachine t;
     print_text("Ä", false);
     EXPECT_TRUE(shows(t, 1, 1, 0x8E, 15));
-    EXPECT_EQ(t.m.screen.cursor_col, 2);
+    EXPECT_EQ(t.m.text.col, 2);
 }
 
 TEST(TextLayer, SetGraphicsModeRestoresWhiteAndHome) {
@@ -95,8 +95,8 @@ TEST(TextLayer, RowsOneToTwentyFourScrollAndRowTwentyFiveStays) {
     EXPECT_TRUE(shows(t, 23, 1, 'L', 15));
     EXPECT_TRUE(shows(t, 24, 1, ' ', 15));
     EXPECT_TRUE(shows(t, 25, 3, 'S', 15));
-    EXPECT_EQ(t.m.screen.cursor_row, 24);
-    EXPECT_EQ(t.m.screen.cursor_col, 1);
+    EXPECT_EQ(t.m.text.row, 24);
+    EXPECT_EQ(t.m.text.col, 1);
 }
 
 TEST(TextLayer, WrapOnRowTwentyFourScrollsToo) {
@@ -158,7 +158,7 @@ TEST(TextLayer, PrintNumberWritesItsText) {
     EXPECT_TRUE(shows(t, 22, 10, '-', 15));
     EXPECT_TRUE(shows(t, 22, 11, '5', 15));
     EXPECT_TRUE(shows(t, 22, 12, ' ', 15));
-    EXPECT_EQ(t.m.screen.cursor_row, 23);
+    EXPECT_EQ(t.m.text.row, 23);
 }
 
 }  // namespace

@@ -4,44 +4,15 @@
 
 #include <string>
 
+#include "tests/scene/pet_run.h"
+#include "tests/support/case_names.h"
 #include "tests/support/headless_run.h"
 
 namespace {
 
 using namespace testing_support;
-
-struct Shot {
-    pc::IndexedImage img;
-    int at(int x, int y) const { return img.pixels[y * img.width + x]; }
-    int count(int c, int x1, int y1, int x2, int y2) const {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y) {
-            for (int x = x1; x <= x2; ++x) n += at(x, y) == c;
-        }
-        return n;
-    }
-};
-
-// A pet from this record (or a first start without one), run by the script;
-// the game directory with its pictures stays until the run goes.
-struct PetRun {
-    GameDir dir;
-    Outcome outcome;
-    PetRun(const Record* record, const std::string& script) {
-        if (record != nullptr) {
-            dir.install_record(record->lines());
-            dir.write("speed.txt", "1000\r\n");
-        }
-        outcome = run_nuppel(dir, script + "key ESC\nwait 30\n");
-        EXPECT_EQ(outcome.exit_status, 0) << outcome.stderr_text;
-    }
-    Shot shot(const std::string& name) const {
-        Shot s{outcome.shot(name)};
-        EXPECT_EQ(s.img.width, 320) << name;
-        if (s.img.width != 320) s.img.pixels.assign(64000, 255);
-        return s;
-    }
-};
+using scene_test::PetRun;
+using scene_test::Shot;
 
 void expect_lit_room(const Shot& s) {
     EXPECT_EQ(s.at(80, 20), 1);
@@ -64,7 +35,8 @@ int food_icons(const Shot& s) {
 }
 
 TEST(CareScreen, NewbornInTheLitRoomWithThePanel) {
-    PetRun o(nullptr, "wait 1\nshot newborn\n");
+    // The egg takes some 13 s to hatch; the newborn then greets the player.
+    PetRun o(nullptr, "wait 15\nshot newborn\n");
     Shot s = o.shot("newborn");
     expect_lit_room(s);
     EXPECT_EQ(s.at(159, 115), 14);
@@ -77,7 +49,7 @@ TEST(CareScreen, NewbornInTheLitRoomWithThePanel) {
     EXPECT_EQ(food_icons(s), 0);
     EXPECT_EQ(text_row(s.img, 5).substr(0, 9), "Essen   1");
     EXPECT_EQ(text_row(s.img, 13).substr(0, 9), "Licht   5");
-    EXPECT_EQ(text_row(s.img, 22).substr(0, 38), " Gewicht: 20   Alter: 0  Zeit: 10:00:0");
+    EXPECT_EQ(text_row(s.img, 22).substr(0, 38), " Gewicht: 20   Alter: 0  Zeit: 10:00:1");
 }
 
 TEST(CareScreen, DarkRoomWithThePetAsleep) {
@@ -119,7 +91,10 @@ TEST_P(Mood, ShowsInTheBrowsAndTheHearts) {
 
 INSTANTIATE_TEST_SUITE_P(Happiness, Mood,
                          testing::Values(MoodCase{5, 6, 14, 14}, MoodCase{3, 14, 6, 14},
-                                         MoodCase{1, 14, 6, 6}));
+                                         MoodCase{1, 14, 6, 6}),
+                         [](const testing::TestParamInfo<MoodCase>& i) {
+                             return "happiness_" + testing_support::number_name(i.param.happiness);
+                         });
 
 TEST(CareScreen, IllPetHasRedSpotsUntilTheInjection) {
     Record r;

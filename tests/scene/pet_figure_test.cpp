@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "pet/pet.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -98,29 +102,68 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrowCase{5, true, false, false}, BrowCase{4, true, false, false},
                     BrowCase{3, false, true, false}, BrowCase{2, false, true, true},
                     BrowCase{1, false, true, true}, BrowCase{0, false, true, true},
-                    BrowCase{-3, false, true, true}));
+                    BrowCase{-3, false, true, true}),
+    [](const testing::TestParamInfo<BrowCase>& i) {
+        return "happiness_" + testing_support::number_name(i.param.happiness);
+    });
 
 // Spots: filled ones are a plus of five pixels, the others a ring of four.
-// The brows come after the spots, and the right one's slant, erased or
-// drawn, covers the right and lower pixel of the spot under it.
+// On the youngest figure the brows come after the spots, and the right one's
+// slant, erased or drawn, covers the right and lower pixel of the spot under
+// it; the child and the youth get their spots after everything else.
 struct SpotPixel {
     int dx, dy;
     bool filled;
     bool under_brow = false;
 };
-constexpr SpotPixel BABY_SPOTS[] = {{-10, 10, true}, {-3, 13, true},        {10, 2, false},
-                                    {-3, -12, true}, {4, -10, false, true}, {8, 10, false},
-                                    {-15, 2, false}};
+using SpotPixels = std::array<SpotPixel, 7>;
+constexpr SpotPixels BABY_SPOTS{{{-10, 10, true},
+                                 {-3, 13, true},
+                                 {10, 2, false},
+                                 {-3, -12, true},
+                                 {4, -10, false, true},
+                                 {8, 10, false},
+                                 {-15, 2, false}}};
+constexpr SpotPixels CHILD_SPOTS{{{-10, 10, true},
+                                  {-3, 13, true},
+                                  {10, 2, false},
+                                  {-3, -12, true},
+                                  {4, -10, false},
+                                  {8, 10, false},
+                                  {-15, 2, false}}};
+constexpr SpotPixels YOUTH_SPOTS{{{-15, 15, true},
+                                  {-6, 23, true},
+                                  {15, 7, false},
+                                  {-6, -23, true},
+                                  {9, -20, false},
+                                  {13, 15, false},
+                                  {-20, 7, false}}};
 
-void expect_spots(const TestMachine& t, int colour) {
-    for (const SpotPixel& s : BABY_SPOTS) {
-        const int x = 159 + s.dx, y = 101 + s.dy;
+struct SpotPlace {
+    int x, y;
+    const SpotPixels* pixels;
+};
+constexpr SpotPlace ON_THE_BABY{159, 101, &BABY_SPOTS};
+
+SpotPlace spots_of(std::int16_t age_days) {
+    if (age_days >= 5) return {159, 72, &YOUTH_SPOTS};
+    if (age_days >= 3) return {159, 80, &CHILD_SPOTS};
+    return ON_THE_BABY;
+}
+
+// `colour` on the spots' pixels; an open centre keeps whatever the healthy
+// figure has there (body colour, or a brow passing over it).
+void expect_spots(const TestMachine& t, int colour, const SpotPlace& place = ON_THE_BABY,
+                  const std::vector<std::uint8_t>* healthy = nullptr) {
+    for (const SpotPixel& s : *place.pixels) {
+        const int x = place.x + s.dx, y = place.y + s.dy;
         EXPECT_EQ(t.at(x - 1, y), colour) << s.dx << "," << s.dy;
         EXPECT_EQ(t.at(x, y - 1), colour) << s.dx << "," << s.dy;
         if (s.under_brow) continue;
         EXPECT_EQ(t.at(x + 1, y), colour) << s.dx << "," << s.dy;
         EXPECT_EQ(t.at(x, y + 1), colour) << s.dx << "," << s.dy;
-        EXPECT_EQ(t.at(x, y), s.filled ? colour : 14) << "centre " << s.dx << "," << s.dy;
+        const int open = healthy != nullptr ? (*healthy)[y * 320 + x] : 14;
+        EXPECT_EQ(t.at(x, y), s.filled ? colour : open) << "centre " << s.dx << "," << s.dy;
     }
 }
 
@@ -135,11 +178,20 @@ class Illness : public testing::TestWithParam<IllCase> {};
 TEST_P(Illness, ShowsRedSpotsAboveHalfTheAgePlusThree) {
     const IllCase& c = GetParam();
     TestMachine t;
+    Pet healthy;
+    healthy.age_days = c.age_days;
+    drawn_in_its_room(healthy);
+    const auto well = t.snapshot();
     Pet pet;
     pet.age_days = c.age_days;
     pet.sickness = c.sickness;
     pet = drawn_in_its_room(pet);
-    expect_spots(t, c.ill ? 40 : 14);
+    if (c.ill) {
+        expect_spots(t, 40, spots_of(c.age_days), &well);
+    } else {
+        EXPECT_EQ(t.snapshot(), well);
+        EXPECT_EQ(count_colour(t, 40), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, Illness,
@@ -147,7 +199,14 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, Illness,
                                          IllCase{1, 3, false}, IllCase{1, 4, true},
                                          IllCase{2, 4, false}, IllCase{2, 4.5f, true},
                                          IllCase{3, 4, false}, IllCase{3, 5, true},
-                                         IllCase{6, 6, false}, IllCase{6, 7, true}));
+                                         IllCase{4, 5, false}, IllCase{4, 5.5f, true},
+                                         IllCase{5, 5, false}, IllCase{5, 6, true},
+                                         IllCase{6, 6, false}, IllCase{6, 7, true}),
+                         [](const testing::TestParamInfo<IllCase>& i) {
+                             return "age_" + testing_support::number_name(i.param.age_days) +
+                                    "_sickness_" + testing_support::number_name(i.param.sickness) +
+                                    (i.param.ill ? "_ill" : "_well");
+                         });
 
 TEST(PetFigure, HealedPetLosesItsSpotsWithoutANewRoom) {
     TestMachine t;
@@ -193,15 +252,15 @@ TEST_P(Redraw, OverAnEarlierDrawingLeavesNoTrace) {
     EXPECT_EQ(changed_pixels(t.snapshot(), expected, ROOM_FRAME, true), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, Redraw,
-    testing::Values(RedrawCase{"same_again", with(123, 0, 5), with(123, 0, 5)},
-                    RedrawCase{"cheered_up", with(123, 0, 1), with(123, 0, 5)},
-                    RedrawCase{"saddened", with(123, 0, 5), with(123, 0, 3)},
-                    RedrawCase{"healed", with(123, 9, 2), with(123, 0, 2)},
-                    RedrawCase{"fell_ill", with(123, 0, 2), with(123, 9, 2)},
-                    RedrawCase{"healed_in_the_dark", with(3, 9, 4), with(3, 0, 4)}),
-    [](const testing::TestParamInfo<RedrawCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, Redraw,
+                         testing::Values(RedrawCase{"same_again", with(123, 0, 5), with(123, 0, 5)},
+                                         RedrawCase{"cheered_up", with(123, 0, 1), with(123, 0, 5)},
+                                         RedrawCase{"saddened", with(123, 0, 5), with(123, 0, 3)},
+                                         RedrawCase{"healed", with(123, 9, 2), with(123, 0, 2)},
+                                         RedrawCase{"fell_ill", with(123, 0, 2), with(123, 9, 2)},
+                                         RedrawCase{"healed_in_the_dark", with(3, 9, 4),
+                                                    with(3, 0, 4)}),
+                         testing_support::NameField());
 
 TEST(PetFigure, ClosingTheEyesOverOpenOnesLeavesNoWhite) {
     TestMachine t;
@@ -230,7 +289,12 @@ TEST_P(StaysInItsDisc, NothingElseChanges) {
 INSTANTIATE_TEST_SUITE_P(States, StaysInItsDisc,
                          testing::Values(with(123, 0, 5), with(123, 0, 3), with(123, 0, 0),
                                          with(3, 0, 5), with(3, 0, 1), with(123, 9, 5),
-                                         with(3, 9, 2)));
+                                         with(3, 9, 2)),
+                         [](const testing::TestParamInfo<Pet>& i) {
+                             return std::string(is_set(i.param.lights_out) ? "dark" : "lit") +
+                                    "_sickness_" + testing_support::number_name(i.param.sickness) +
+                                    "_happiness_" + testing_support::number_name(i.param.happiness);
+                         });
 
 struct StageCase {
     std::int16_t age_days;
@@ -251,7 +315,10 @@ TEST_P(Stage, PlacesThePetsCentre) {
 INSTANTIATE_TEST_SUITE_P(Ages, Stage,
                          testing::Values(StageCase{0, 101}, StageCase{2, 101}, StageCase{3, 80},
                                          StageCase{4, 80}, StageCase{5, 72}, StageCase{6, 72},
-                                         StageCase{7, 72}, StageCase{30, 72}));
+                                         StageCase{7, 72}, StageCase{30, 72}),
+                         [](const testing::TestParamInfo<StageCase>& i) {
+                             return "age_" + testing_support::number_name(i.param.age_days);
+                         });
 
 TEST(PetFigure, DrawnPetNeverTouchesTheScreenOutsideTheRoom) {
     for (std::int16_t age : {0, 3, 5, 7}) {

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/cp437.h"
-#include "platform/palette.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/palette.h"
 
 extern char** environ;
 
@@ -162,17 +162,36 @@ Outcome run_program(const GameDir& dir, const std::vector<std::string>& args) {
 }
 
 Outcome run_nuppel(const GameDir& dir, const std::string& script, const std::string& start,
-                   const std::vector<std::string>& extra_args) {
+                   const std::vector<std::string>& extra_args, const std::string& program) {
     fs::path script_path = dir.home() / "script.txt";
     spill(script_path, script);
     fs::create_directories(dir.home() / "shots");
-    std::vector<std::string> args = {bin_path("nuppel"), "--headless",
-                                     "--start",          start,
-                                     "--script",         script_path.string(),
-                                     "--shots",          (dir.home() / "shots").string(),
-                                     "--sound-log",      (dir.home() / "sound.log").string()};
+    std::vector<std::string> args = {program.empty() ? bin_path("nuppel") : program,
+                                     "--headless",
+                                     "--start",
+                                     start,
+                                     "--script",
+                                     script_path.string(),
+                                     "--shots",
+                                     (dir.home() / "shots").string(),
+                                     "--sound-log",
+                                     (dir.home() / "sound.log").string()};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     return run_program(dir, args);
+}
+
+std::string lone_nuppel(const GameDir& dir, const std::string& title_script) {
+    fs::path folder = dir.home() / "programme";
+    fs::create_directories(folder);
+    fs::path copy = folder / "nuppel";
+    fs::copy_file(bin_path("nuppel"), copy, fs::copy_options::overwrite_existing);
+    if (!title_script.empty()) {
+        fs::path title = folder / "vorspann";
+        spill(title, title_script);
+        fs::permissions(title,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    }
+    return copy.string();
 }
 
 std::vector<std::string> record_lines(const GameDir& dir) {

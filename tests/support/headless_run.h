@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "platform/frontends/png.h"
 
 namespace testing_support {
 
@@ -62,10 +62,16 @@ struct Outcome {
 };
 
 // nuppel --headless --start START --script (the text) --shots --sound-log,
-// NUPPEL_HOME = dir. Extra arguments go at the end.
+// NUPPEL_HOME = dir. Extra arguments go at the end; `program` replaces the
+// built nuppel (see lone_nuppel).
 Outcome run_nuppel(const GameDir& dir, const std::string& script,
                    const std::string& start = "2026-12-23 10:00:00",
-                   const std::vector<std::string>& extra_args = {});
+                   const std::vector<std::string>& extra_args = {},
+                   const std::string& program = "");
+// A copy of nuppel in a folder of its own inside dir, so that its start
+// finds no vorspann beside it; or, given its text, this executable script
+// as vorspann. The copy's path.
+std::string lone_nuppel(const GameDir& dir, const std::string& title_script = "");
 // The same for any command line (program path first), with NUPPEL_HOME = dir.
 Outcome run_program(const GameDir& dir, const std::vector<std::string>& argv);
 

@@ -6,12 +6,13 @@ namespace testing_support {
 
 TestMachine::TestMachine() : m(pc::machine()) {
     m.set_frontend(&frontend);
-    m.keyboard.clear();
-    m.speaker.state() = pc::MusicState{};
-    m.speaker.set_busy_until_us(m.now_us());
+    m.reset();
+    // The mode set a program begins with, and the time it takes.
     set_graphics_mode();
 }
 
-TestMachine::~TestMachine() { m.set_frontend(nullptr); }
+TestMachine::~TestMachine() {
+    m.set_frontend(nullptr);
+}
 
 }  // namespace testing_support

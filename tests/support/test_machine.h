@@ -11,7 +11,7 @@
 namespace testing_support {
 
 class RecordingFrontend : public pc::Frontend {
-public:
+  public:
     void tick(pc::Machine&) override {}
     void tone(const pc::Tone& t) override { tones.push_back(t); }
     double start_epoch_seconds() const override { return start_epoch; }
@@ -19,10 +19,10 @@ public:
     double start_epoch = 0;
 };
 
-// Puts the machine into a known state: black screen, empty keyboard, the
-// speaker idle, this frontend attached. Destroying it detaches the frontend.
+// Puts every device of the machine back as after power-on, with this
+// frontend attached. Destroying it detaches the frontend.
 class TestMachine {
-public:
+  public:
     TestMachine();
     ~TestMachine();
     pc::Machine& m;

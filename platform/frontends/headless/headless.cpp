@@ -5,11 +5,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/devices/calendar.h"
+#include "platform/devices/files.h"
 #include "platform/frontends/headless/script.h"
 #include "platform/frontends/options.h"
-#include "platform/png.h"
+#include "platform/frontends/png.h"
 #include "platform/pc.h"
 
 namespace pc {

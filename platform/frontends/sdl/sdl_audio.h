@@ -10,7 +10,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/speaker.h"
+#include "platform/devices/speaker.h"
 
 namespace pc::sdl {
 

@@ -2,19 +2,19 @@
 // window, square-wave sound, and machine time paced by the wall clock so the
 // game runs at the speed of the PC it was written for.
 #include <SDL.h>
-#include <langinfo.h>
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/devices/files.h"
+#include "platform/devices/palette.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/png.h"
 #include "platform/frontends/sdl/sdl_audio.h"
 #include "platform/frontends/sdl/sdl_keys.h"
 #include "platform/frontends/sdl/sdl_layout.h"
@@ -22,9 +22,7 @@
 #include "platform/frontends/sdl/sdl_settings.h"
 #include "platform/frontends/sdl/sdl_window_manager.h"
 #include "platform/frontends/window_icon.h"
-#include "platform/palette.h"
 #include "platform/pc.h"
-#include "platform/png.h"
 
 namespace pc {
 
@@ -133,17 +131,7 @@ class SdlFrontend : public Frontend {
     double start_epoch_ = 0;
 };
 
-// X11 turns a window title into its UTF-8 property only under a UTF-8
-// character type; in the C locale every title with an umlaut or a dash
-// would stay unseen by the window manager.
-void use_utf8_characters() {
-    const char* set = std::setlocale(LC_CTYPE, "");
-    if (set != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C");
-}
-
 bool SdlFrontend::open(const Options& o, std::string* error) {
-    use_utf8_characters();
     // The program handles its own stop signals (the pet must be saved).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -283,7 +271,7 @@ void SdlFrontend::tick(Machine& m) {
     while (SDL_PollEvent(&e)) handle(e, m);
     keep_pace(m);
     if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
-        SDL_SetWindowTitle(window_, TITLE);
+        sdl::set_window_title(window_, TITLE);
         title_reset_at_.reset();
     }
     // Ticks come at frame boundaries; a frame is shown once, and only when
@@ -506,7 +494,7 @@ void SdlFrontend::set_fullscreen(bool on) {
 }
 
 void SdlFrontend::notice(const std::string& text) {
-    SDL_SetWindowTitle(window_, (std::string(TITLE) + " – " + text).c_str());
+    sdl::set_window_title(window_, (std::string(TITLE) + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
 }
 

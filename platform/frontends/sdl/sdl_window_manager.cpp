@@ -31,20 +31,39 @@ bool x11_has_window_manager(Display* display, Window window) {
     return XGetSelectionOwner(display, XInternAtom(display, name, False)) != 0;
 }
 
+bool x11_info(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
 }  // namespace
 
 bool has_window_manager(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return true;
-    if (info.subsystem != SDL_SYSWM_X11) return true;
+    if (!x11_info(window, info)) return true;
     return x11_has_window_manager(info.info.x11.display, info.info.x11.window);
+}
+
+void set_window_title(SDL_Window* window, const char* utf8) {
+    SDL_SetWindowTitle(window, utf8);
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info)) return;
+    Display* display = info.info.x11.display;
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8),
+                    static_cast<int>(SDL_strlen(utf8)));
+    XFlush(display);
 }
 
 #else
 
 bool has_window_manager(SDL_Window*) {
     return true;
+}
+
+void set_window_title(SDL_Window* window, const char* utf8) {
+    SDL_SetWindowTitle(window, utf8);
 }
 
 #endif

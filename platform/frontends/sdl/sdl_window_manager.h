@@ -11,4 +11,9 @@ namespace pc::sdl {
 // false only where it is sure there is none (X11 without a window manager).
 bool has_window_manager(SDL_Window* window);
 
+// SDL_SetWindowTitle, and on X11 the UTF-8 title that window managers show
+// written directly: SDL leaves it out for any text beyond ASCII unless the
+// program runs under a UTF-8 locale, and this one keeps the C locale.
+void set_window_title(SDL_Window* window, const char* utf8);
+
 }  // namespace pc::sdl

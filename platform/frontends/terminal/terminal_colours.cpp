@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/palette.h"
+#include "platform/devices/files.h"
+#include "platform/devices/palette.h"
 
 namespace pc {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/cp437.h"
+#include "platform/devices/cp437.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/terminal/terminal_colours.h"
 #include "platform/frontends/terminal/terminal_keys.h"
@@ -250,7 +250,7 @@ class TerminalFrontend : public Frontend {
     std::vector<Cell> cells_;     // the picture as sampled from last_frame_
     std::vector<Cell> composed_;  // the picture with the texts and the hint on it
     std::vector<Cell> shown_;     // the picture as the terminal shows it
-    TextLayer text_{};            // the text layer as read from last_frame_
+    ScreenText text_{};           // the text layer as read from last_frame_
     bool redraw_ = true;
     bool hint_shown_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};

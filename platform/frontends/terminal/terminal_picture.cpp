@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "platform/palette.h"
-#include "platform/screen.h"
+#include "platform/devices/palette.h"
+#include "platform/devices/screen.h"
 
 namespace pc {
 

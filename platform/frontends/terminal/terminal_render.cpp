@@ -1,7 +1,7 @@
 #include "platform/frontends/terminal/terminal_render.h"
 
-#include "platform/cp437.h"
-#include "platform/palette.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/palette.h"
 
 namespace pc {
 

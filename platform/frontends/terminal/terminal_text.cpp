@@ -4,9 +4,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/cp437.h"
-#include "platform/palette.h"
-#include "platform/screen.h"
+#include "platform/devices/cp437.h"
+#include "platform/devices/palette.h"
+#include "platform/devices/screen.h"
 
 namespace pc {
 
@@ -107,7 +107,7 @@ void blank_edges(const std::uint8_t* frame, const PictureLayout& l, Box text,
 
 }  // namespace
 
-void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, TextLayer& layer) {
+void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, ScreenText& layer) {
     row_first = std::max(row_first, 0);
     row_last = std::min(row_last, TEXT_ROWS - 1);
     for (int r = row_first; r <= row_last; ++r) {
@@ -115,7 +115,7 @@ void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, Text
     }
 }
 
-void overlay_text(const std::uint8_t* frame, const TextLayer& layer, const PictureLayout& l,
+void overlay_text(const std::uint8_t* frame, const ScreenText& layer, const PictureLayout& l,
                   std::vector<Cell>& cells) {
     if (l.cols == 0 || l.rows == 0) return;
     for (int r = 0; r < TEXT_ROWS; ++r) {

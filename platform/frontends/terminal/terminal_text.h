@@ -23,12 +23,12 @@ struct TextCell {
     bool operator==(const TextCell&) const = default;
 };
 
-using TextLayer = std::array<TextCell, TEXT_ROWS * TEXT_COLS>;
+using ScreenText = std::array<TextCell, TEXT_ROWS * TEXT_COLS>;
 
 // Reads text rows row_first..row_last (0-based) of the frame into `layer`.
 // All black is a BLANK; a solid, half or shaded block is GRAPHICS, as those
 // are what pictures are made of.
-void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, TextLayer& layer);
+void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, ScreenText& layer);
 
 // Writes the characters of `layer` over `cells`, a picture of `layout`.
 // On each text row, characters with at most one blank between them form a
@@ -37,7 +37,7 @@ void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, Text
 // shrunk. The picture cells the run's text covers become black first, and
 // so do the half cells beside it that show only its letters on black.
 // `frame` is the screen the layer was read from.
-void overlay_text(const std::uint8_t* frame, const TextLayer& layer, const PictureLayout& layout,
+void overlay_text(const std::uint8_t* frame, const ScreenText& layer, const PictureLayout& layout,
                   std::vector<Cell>& cells);
 
 }  // namespace pc

@@ -1,0 +1,238 @@
+// The course of one run of the game, from the cleared screen to the saved
+// record: installation, loading, the egg image, catch-up, title, greeting or
+// birth, the care loop or the end of life, and the end of the run.
+#include <string_view>
+
+#include "care/care.h"
+#include "care/message_pools.h"
+#include "care/screen_calls.h"
+#include "memorial/memorial.h"
+#include "panel/panel.h"
+#include "platform/pc.h"
+#include "scene/scene.h"
+
+namespace {
+
+struct Run {
+    PetState pet;
+    RunValues v;
+    std::vector<std::string> fields;  // nuppel.npl as read
+    bool installed = false;
+    // Once true, stopping the program saves the pet; before, the record on
+    // disk is the only truth and must not be touched.
+    bool pet_in_hand = false;
+    bool save_failed = false;
+};
+
+void say(PetState& p, RunValues& v, std::string_view text) {
+    v.message = text;
+    speak(p, v);
+}
+
+// A record that still holds a pet is set aside before the installation
+// writes a new one over it, so a lost path file never costs a pet.
+void set_aside_old_record(const std::string& name) {
+    auto old = read_fields(name, 2);
+    if (!old || old->size() < 2) return;
+    std::string aside = name.substr(0, name.size() - 4) + ".alt";
+    run_command("copy " + name + " " + aside);
+    report_problem("Der alte Stand aus " + name + " liegt jetzt in " + aside);
+}
+
+bool read_path_file(RunValues& v) {
+    auto pfad = read_fields("pfad.npl", 1);
+    if (!pfad || pfad->empty() || (*pfad)[0].empty()) return false;
+    // The path text only proves the game was installed; where the second
+    // copies live is the game directory's business.
+    v.root_path = root_path();
+    return true;
+}
+
+void write_speed(float speed) {
+    FieldWriter w;
+    w.number(speed);
+    write_file("speed.txt", w);
+}
+
+void install(Run& r) {
+    run_command("cd >pfad.npl");
+    if (!read_path_file(r.v)) r.v.root_path = root_path();
+    set_aside_old_record("nuppel.npl");
+    set_aside_old_record(r.v.root_path + "nuppel.npl");
+    r.pet.new_pet = "ja";
+    FieldWriter w;
+    w.text(r.pet.new_pet);
+    write_file("nuppel.npl", w);
+    run_command("copy nuppel.npl " + r.v.root_path);
+    r.v.speed_count = 1000;
+    write_speed(r.v.speed_count);
+    r.installed = true;
+    r.pet_in_hand = true;
+}
+
+void load_speed(RunValues& v) {
+    auto speed = read_fields("speed.txt", 1);
+    if (!speed || speed->empty()) {
+        v.speed_count = 1000;
+        write_speed(v.speed_count);
+        return;
+    }
+    v.speed_count = to_single(text_to_number((*speed)[0]));
+}
+
+void prepare_egg(RunValues& v) {
+    flood_fill(1, 1, 11, 11);
+    draw_circle(100, 100, 30, 0);
+    flood_fill(100, 100, 15, 0);
+    v.egg_sprite = get_sprite(70, 75, 130, 125);
+    clear_screen();
+}
+
+void run_title_program() {
+    FieldWriter yes;
+    yes.text("ja");
+    write_file("titel.npl", yes);
+    FieldWriter no;
+    no.text("nein");
+    try {
+        run_command("vorspann.exe");
+    } catch (const pc::StopRun&) {
+        write_file("titel.npl", no);
+        throw;
+    }
+    write_file("titel.npl", no);
+}
+
+void greet(Run& r) {
+    PetState& p = r.pet;
+    draw_light(p.lights_out);
+    draw_panel(p, r.v);
+    draw_pet(p, r.v);
+    if (is_set(p.dirty) && !is_dead(p.neglect)) show_dropping();
+    if (!is_dead(p.neglect)) {
+        if (is_set(p.asleep)) {
+            say(p, r.v, "Hallo!! Lass mich bitte schlafen.");
+        } else {
+            say(p, r.v, pick_message(GREETING));
+        }
+    }
+}
+
+void birth(Run& r) {
+    PetState& p = r.pet;
+    RunValues& v = r.v;
+    FieldWriter born;
+    born.text(date_text());
+    write_file("geboren.npl", born);
+    run_command("copy geboren.npl " + v.root_path);
+
+    v.pet_x = PET_X;
+    v.pet_y = NEWBORN_Y;
+    p.neglect = 0;
+    p.lights_out = FLAG_CLEAR;
+    p.age_days = 0;
+    p.sickness = 0;
+    p.dirty = FLAG_CLEAR;
+    p.saved_date = date_text();
+    p.happiness = 2;
+    p.asleep = FLAG_CLEAR;
+    p.weight = 20;
+    p.satiety = 0;
+
+    draw_light(p.lights_out);
+    hatch_animation(v.egg_sprite, v.speed_count);
+    draw_panel(p, v);
+    draw_pet(p, v);
+    say(p, v, "HALLO !!!");
+    say(p, v, "Ich bin dein neues Nuppelchen!!!");
+    say(p, v, "Du musst mich gut pflegen!!!");
+    p.new_pet = "nein";
+    p.satiety = 0;
+    p.happiness = 2;
+}
+
+// The record and the speed count go to disk; then the readme and the root
+// copy. Nothing may stop the program half-way through this.
+void save(Run& r) {
+    const pc::DeferStop hold_stops;
+    PetState& p = r.pet;
+    if (!is_set(r.v.keep_saved_time)) p.saved_time = time_text();
+    p.saved_date = date_text();
+    bool saved = write_file("nuppel.npl", record_file(p));
+    FieldWriter speed;
+    speed.number(r.v.speed_count);
+    if (!write_file("speed.txt", speed)) saved = false;
+    write_readme();
+    // Copying an old record over the root copy would only spread the damage.
+    if (saved) {
+        run_command("copy nuppel.npl " + r.v.root_path);
+    } else {
+        report_problem("Der Stand des Nuppelchens konnte nicht gespeichert werden.");
+        r.save_failed = true;
+    }
+}
+
+void leave(Run& r) {
+    // Leaving a pet that is awake counts as neglect; there is no cap here.
+    if (!is_set(r.pet.asleep)) add16(r.pet.neglect, 1);
+}
+
+void start_and_play(Run& r) {
+    PetState& p = r.pet;
+    RunValues& v = r.v;
+    clear_screen();
+    set_graphics_mode();
+    seed_random(seconds_since_midnight());
+
+    std::optional<std::vector<std::string>> fields;
+    if (read_path_file(v)) fields = read_record_fields(v.root_path);
+    if (!fields) {
+        install(r);
+    } else {
+        r.fields = std::move(*fields);
+        load_speed(v);
+    }
+    prepare_egg(v);
+    if (!r.installed) {
+        clear_screen();
+        p = convert_record(r.fields);
+        r.pet_in_hand = true;
+        catch_up(p, v);
+        run_title_program();
+        v.pet_x = PET_X;
+        v.pet_y = NEWBORN_Y;
+        if (p.new_pet == "nein") greet(r);
+    }
+    if (p.new_pet == "ja") birth(r);
+    if (!is_dead(p.neglect)) {
+        care_loop(p, v);
+    } else {
+        end_of_life(p, v);
+    }
+}
+
+}  // namespace
+
+int run_game() {
+    Run r;
+    try {
+        start_and_play(r);
+    } catch (const pc::StopRun& stop) {
+        // The window was closed or the program told to stop: save the pet as
+        // it is this moment, without the farewell animations.
+        if (r.pet_in_hand) {
+            leave(r);
+            save(r);
+        }
+        return stop.exit_status != 0 ? stop.exit_status : (r.save_failed ? 1 : 0);
+    }
+    leave(r);
+    try {
+        screen_wipe(r.v.speed_count);
+    } catch (const pc::StopRun&) {
+        // Closed during the wipe: the record is what matters.
+    }
+    save(r);
+    clear_screen();
+    return r.save_failed ? 1 : 0;
+}

@@ -1,0 +1,51 @@
+# Who may include whom, written once. Each row names a game folder and what
+# its files may include besides the headers of their own folder: other game
+# folders, or single headers of the platform. A row may only name folders of
+# the rows above it, so no two folders can ever include each other.
+#
+# The rows, in this order, are also the list of game folders: the build makes
+# one library of each, linked to exactly what its row names, and
+# cmake/CheckLayering.cmake holds every #include of the tree to them.
+#
+# Beyond the rows: no game file includes an operating-system or runtime header
+# (see NUPPEL_GAME_FORBIDDEN_HEADERS), the two main.cpp include only their own
+# folder and platform/boot.h, and platform/ includes nothing of the game.
+
+set(NUPPEL_GAME_DIRS "")
+
+macro(nuppel_layer folder)
+  foreach(entry ${ARGN})
+    if(NOT entry MATCHES "/" AND NOT entry IN_LIST NUPPEL_GAME_DIRS)
+      message(FATAL_ERROR "layering: ${folder} names ${entry}, which is not a row above it")
+    endif()
+  endforeach()
+  list(APPEND NUPPEL_GAME_DIRS ${folder})
+  set(NUPPEL_MAY_INCLUDE_${folder} ${ARGN})
+endmacro()
+
+#            folder    may include
+nuppel_layer(pet)
+nuppel_layer(scene     pet platform/pc.h)
+nuppel_layer(panel     pet platform/pc.h)
+nuppel_layer(memorial  pet platform/pc.h)
+nuppel_layer(games     pet scene panel platform/pc.h)
+nuppel_layer(care      pet scene panel games memorial platform/pc.h)
+nuppel_layer(title     memorial scene platform/pc.h)
+
+# What the main.cpp of a game folder may include besides its own folder.
+set(NUPPEL_MAIN_MAY_INCLUDE platform/boot.h)
+
+# Inside platform/: the devices are plain classes that know nothing of the
+# machine, and the functions of pc.h know no frontend. Entries are folders or
+# single headers, as in the rows above.
+set(NUPPEL_PLATFORM_MAY_INCLUDE_devices
+    platform/devices platform/palette_table.inc platform/font_table.inc)
+set(NUPPEL_PLATFORM_MAY_INCLUDE_pc
+    platform/devices platform/pc platform/pc.h platform/machine.h platform/link.h)
+
+# Standard headers that reach the operating system or the runtime's own
+# clocks, file streams, threads and signals. Headers with a ".h" or a "/" in their
+# name (<unistd.h>, <sys/...>, SDL) are none of the standard library's and are
+# refused anyway.
+set(NUPPEL_GAME_FORBIDDEN_HEADERS
+    cstdlib csignal cstdio fstream iostream filesystem chrono ctime thread random)

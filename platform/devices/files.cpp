@@ -1,0 +1,190 @@
+#include "platform/devices/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace pc {
+namespace {
+
+std::string g_game_dir;
+
+}  // namespace
+
+bool make_dirs(const std::string& path, std::string* error) {
+    std::string part;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            if (error) *error = part + ": " + std::strerror(errno);
+            return false;
+        }
+        at = slash + 1;
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (error) *error = path + ": not a directory";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string home_dir() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return home;
+    if (passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+    return {};
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+const std::string& game_directory() { return g_game_dir; }
+
+bool enter_game_directory(std::string* error) {
+    std::string dir;
+    if (const char* h = std::getenv("NUPPEL_HOME"); h != nullptr && h[0] != '\0') {
+        dir = h;
+    } else if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && x[0] == '/') {
+        dir = std::string(x) + "/nuppel";
+    } else {
+        std::string home = home_dir();
+        if (home.empty()) {
+            if (error) *error = "no home directory; set NUPPEL_HOME";
+            return false;
+        }
+        dir = home + "/.local/share/nuppel";
+    }
+    if (!make_dirs(dir, error)) return false;
+    if (chdir(dir.c_str()) != 0) {
+        if (error) *error = dir + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<char> cwd(4096);
+    if (getcwd(cwd.data(), cwd.size()) != nullptr) dir = cwd.data();
+    if (access(".", W_OK) != 0) {
+        if (error) *error = dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (mkdir(ROOT_STANDIN, 0755) != 0 && errno != EEXIST) {
+        if (error) *error = dir + "/" + ROOT_STANDIN + ": " + std::strerror(errno);
+        return false;
+    }
+    g_game_dir = dir;
+    return true;
+}
+
+std::optional<std::string> host_path(std::string_view dos) {
+    std::string base;
+    if (dos.size() >= 2 && ((dos[0] | 0x20) >= 'a' && (dos[0] | 0x20) <= 'z') && dos[1] == ':') {
+        base = std::string(ROOT_STANDIN) + "/";
+        dos.remove_prefix(2);
+        if (!dos.empty() && (dos[0] == '\\' || dos[0] == '/')) dos.remove_prefix(1);
+    } else if (!dos.empty() && (dos[0] == '\\' || dos[0] == '/')) {
+        return std::nullopt;  // a path from the host's root is never a game file
+    }
+    std::string out = base;
+    std::string part;
+    auto flush = [&]() -> bool {
+        if (part.empty()) return true;
+        if (part == "." || part == "..") return false;
+        out += part;
+        out += '/';
+        part.clear();
+        return true;
+    };
+    for (char c : dos) {
+        if (c == '\\' || c == '/') {
+            if (!flush()) return std::nullopt;
+        } else if (c == '\0') {
+            return std::nullopt;
+        } else {
+            part.push_back(lower(c));
+        }
+    }
+    if (!flush()) return std::nullopt;
+    if (out.empty()) return base.empty() ? std::nullopt : std::optional<std::string>(ROOT_STANDIN);
+    out.pop_back();
+    return out;
+}
+
+bool write_host_file_atomic(const std::string& path, std::string_view bytes, std::string* error) {
+    std::size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string tmpl = dir + "/." + name + ".XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        return false;
+    };
+    if (fd < 0) return fail(path);
+    fchmod(fd, 0644);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int saved = errno;
+            close(fd);
+            unlink(buf.data());
+            errno = saved;
+            return fail(path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0) {
+        int saved = errno;
+        unlink(buf.data());
+        errno = saved;
+        return fail(path);
+    }
+    if (rename(buf.data(), path.c_str()) != 0) {
+        int saved = errno;
+        unlink(buf.data());
+        errno = saved;
+        return fail(path);
+    }
+    return true;
+}
+
+std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    char chunk[65536];
+    while (out.size() < max_bytes) {
+        std::size_t want = std::min(sizeof chunk, max_bytes - out.size());
+        ssize_t n = read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return out;
+}
+
+}  // namespace pc

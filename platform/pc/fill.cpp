@@ -1,0 +1,105 @@
+// PAINT: a span fill with its own stack, so a whole-screen fill neither
+// recurses nor revisits pixels.
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/pc/raster.h"
+
+namespace {
+
+constexpr int W = pc::Screen::W;
+constexpr int H = pc::Screen::H;
+
+struct Seed {
+    int x, y;
+};
+
+// Whether the eight map bytes at p all hold v (0 or 1).
+bool all_of(const std::uint8_t* p, std::uint8_t v) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w == 0x0101010101010101ULL * v;
+}
+
+// map[i] = 1 where px[i] is the border colour, else 0; eight pixels a step.
+void mark_border(const std::uint8_t* px, std::uint8_t edge, std::uint8_t* map) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t pattern = ones * edge;
+    for (int i = 0; i < W * H; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, px + i, sizeof w);
+        std::uint64_t x = w ^ pattern;                    // zero bytes are border pixels
+        std::uint64_t nonzero = ((x & low7) + low7) | x;  // high bit set where x != 0
+        std::uint64_t hit = (~nonzero >> 7) & ones;
+        std::memcpy(map + i, &hit, sizeof hit);
+    }
+}
+
+// One seed for each open run of the row between l and r; eight bytes at a
+// time where nothing changes.
+void push_runs(const std::uint8_t* row, int l, int r, int y, std::vector<Seed>& stack) {
+    bool in_run = false;
+    int i = l;
+    while (i <= r) {
+        if (i + 8 <= r + 1) {
+            if (all_of(row + i, 1)) {
+                in_run = false;
+                i += 8;
+                continue;
+            }
+            if (in_run && all_of(row + i, 0)) {
+                i += 8;
+                continue;
+            }
+        }
+        bool open = !row[i];
+        if (open && !in_run) stack.push_back({i, y});
+        in_run = open;
+        ++i;
+    }
+}
+
+}  // namespace
+
+void flood_fill(double x, double y, int fill, int border) {
+    pc::Machine& m = pc::machine();
+    std::int64_t sx = pc::raster::to_pixel(x), sy = pc::raster::to_pixel(y);
+    std::uint8_t* px = m.screen.data();
+    const std::uint8_t edge = pc::raster::colour_byte(border);
+    const std::uint8_t paint = pc::raster::colour_byte(fill);
+    if (!pc::raster::on_screen(sx, sy) || px[sy * W + sx] == edge) {
+        m.charge_drawing(0);
+        return;
+    }
+    // Pixels already of the fill colour are still passed through, so the
+    // fill keeps its own map of where it may not go: the border, and where
+    // it has been.
+    static std::array<std::uint8_t, W * H> blocked;
+    mark_border(px, edge, blocked.data());
+    static std::vector<Seed> stack;
+    stack.clear();
+    stack.push_back({static_cast<int>(sx), static_cast<int>(sy)});
+    std::int64_t filled = 0;
+
+    while (!stack.empty()) {
+        Seed s = stack.back();
+        stack.pop_back();
+        const std::uint8_t* row = blocked.data() + s.y * W;
+        if (row[s.x]) continue;
+        int l = s.x, r = s.x;
+        while (l >= 8 && all_of(row + l - 8, 0)) l -= 8;
+        while (l > 0 && !row[l - 1]) --l;
+        while (r + 8 < W && all_of(row + r + 1, 0)) r += 8;
+        while (r < W - 1 && !row[r + 1]) ++r;
+        std::memset(px + s.y * W + l, paint, static_cast<std::size_t>(r - l + 1));
+        std::memset(blocked.data() + s.y * W + l, 1, static_cast<std::size_t>(r - l + 1));
+        filled += r - l + 1;
+        for (int ny : {s.y - 1, s.y + 1}) {
+            if (ny >= 0 && ny < H) push_runs(blocked.data() + ny * W, l, r, ny, stack);
+        }
+    }
+    m.charge_drawing(filled);
+}

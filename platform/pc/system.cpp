@@ -1,0 +1,31 @@
+// The program's name in its reports, the reports themselves and the drive root.
+#include "platform/pc/system.h"
+
+#include <unistd.h>
+
+#include "platform/pc.h"
+
+namespace pc {
+namespace {
+
+std::string g_program = "nuppel";
+
+}  // namespace
+
+void set_program_name(const std::string& name) {
+    g_program = name;
+}
+const std::string& program_name() {
+    return g_program;
+}
+
+}  // namespace pc
+
+std::string root_path() {
+    return "C:\\";
+}
+
+void report_problem(std::string_view text) {
+    std::string line = pc::program_name() + ": " + std::string(text) + "\n";
+    (void)!write(2, line.data(), line.size());
+}

@@ -1,0 +1,149 @@
+// The BIOS text layer of mode 13h: 8x8 glyphs at a cursor that wraps after
+// column 40 and scrolls rows 1-24, and BASIC's way of writing a number.
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/devices/cp437.h"
+#include "platform/devices/palette.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/pc/raster.h"
+
+namespace {
+
+constexpr int W = pc::Screen::W;
+constexpr int SCROLL_ROWS = 24;  // row 25 stays put, as under BASIC's text view
+constexpr int CELL = 8;
+
+void scroll_up(std::uint8_t* px) {
+    constexpr int row_bytes = W * CELL;
+    std::memmove(px, px + row_bytes, static_cast<std::size_t>(row_bytes) * (SCROLL_ROWS - 1));
+    std::memset(px + row_bytes * (SCROLL_ROWS - 1), 0, row_bytes);
+}
+
+// To column 1 of the next row. Rows 1-24 scroll at their bottom. Row 25 is
+// outside the scrolling rows, so the cursor stays on it, back at column 1,
+// and nothing above it moves: scrolling the other rows for a line printed
+// below them would throw away a row the game never asked to lose.
+void next_line(pc::TextLayer& t, pc::Screen& s) {
+    t.col = 1;
+    t.wrap_pending = false;
+    if (t.row < SCROLL_ROWS) {
+        ++t.row;
+    } else if (t.row == SCROLL_ROWS) {
+        scroll_up(s.data());
+    }
+}
+
+// For each glyph row, the eight pixels as bytes of 0xFF (ink) or 0x00, so
+// that a row of a cell is drawn in one store.
+const std::array<std::uint64_t, 256>& row_masks() {
+    static const std::array<std::uint64_t, 256> masks = [] {
+        std::array<std::uint64_t, 256> m{};
+        for (int bits = 0; bits < 256; ++bits) {
+            std::uint8_t bytes[CELL];
+            for (int b = 0; b < CELL; ++b) bytes[b] = (bits & (0x80 >> b)) ? 0xFF : 0x00;
+            std::memcpy(&m[bits], bytes, sizeof bytes);
+        }
+        return m;
+    }();
+    return masks;
+}
+
+void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t colour) {
+    const std::uint8_t* rows = pc::font_8x8().data() + code * CELL;
+    const auto& masks = row_masks();
+    const std::uint64_t ink = 0x0101010101010101ULL * colour;
+    for (int r = 0; r < CELL; ++r) {
+        std::uint64_t v = masks[rows[r]] & ink;
+        std::memcpy(cell + r * W, &v, sizeof v);
+    }
+}
+
+}  // namespace
+
+void set_text_color(int c) {
+    pc::machine().text.color = c;
+}
+
+// Out-of-range places are held to the screen rather than refused.
+void locate(int row, int col) {
+    pc::TextLayer& t = pc::machine().text;
+    t.row = std::clamp(row, 1, TEXT_ROWS);
+    t.col = std::clamp(col, 1, TEXT_COLS);
+    t.wrap_pending = false;
+}
+
+// Every byte is drawn as its glyph; control codes are not interpreted.
+void print_text(std::string_view text, bool line_end) {
+    pc::Machine& m = pc::machine();
+    pc::TextLayer& t = m.text;
+    pc::Screen& s = m.screen;
+    // Plain ASCII is its own code page 437; only other texts are converted.
+    bool ascii = true;
+    for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    std::string converted;
+    if (!ascii) converted = pc::to_cp437(text);
+    std::string_view bytes = ascii ? text : std::string_view(converted);
+    const std::uint8_t colour = pc::raster::colour_byte(t.color);
+    for (char ch : bytes) {
+        if (t.wrap_pending) next_line(t, s);
+        std::uint8_t* cell = s.data() + (t.row - 1) * CELL * W + (t.col - 1) * CELL;
+        draw_glyph(cell, static_cast<std::uint8_t>(ch), colour);
+        if (t.col == TEXT_COLS) {
+            t.wrap_pending = true;
+        } else {
+            ++t.col;
+        }
+        m.charge_drawing(CELL * CELL);
+    }
+    if (line_end) next_line(t, s);
+}
+
+void print_number(double v, bool line_end) {
+    print_text(number_text(v), line_end);
+}
+
+// As PRINT writes a single: up to 7 significant digits, in plain form when
+// that needs no more than 7 digit places, else as mantissa and exponent.
+std::string number_text(double v) {
+    // The value as the single it would have been held in.
+    if (std::isnan(v)) v = 0;
+    v = std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+    const float f = static_cast<float>(v);
+    std::string out = f < 0 ? "-" : " ";
+    if (f == 0) return " 0 ";
+
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(f)),
+                             std::chars_format::scientific, 6);
+    std::string sci(buf, res.ptr);  // d.dddddde+XX
+    std::string digits = sci.substr(0, 1) + sci.substr(2, 6);
+    int exp10 = std::stoi(sci.substr(sci.find('e') + 1));
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+
+    if (exp10 >= 0 && exp10 < 7) {
+        if (n <= exp10 + 1) {
+            out += digits + std::string(static_cast<std::size_t>(exp10 + 1 - n), '0');
+        } else {
+            out += digits.substr(0, exp10 + 1) + "." + digits.substr(exp10 + 1);
+        }
+    } else if (exp10 < 0 && -exp10 - 1 + n <= 7) {
+        out += "." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
+    } else {
+        out += digits.substr(0, 1);
+        if (n > 1) out += "." + digits.substr(1);
+        char e[8];
+        auto er = std::to_chars(e, e + sizeof e, std::abs(exp10));
+        std::string ed(e, er.ptr);
+        if (ed.size() < 2) ed = "0" + ed;
+        out += std::string("E") + (exp10 < 0 ? "-" : "+") + ed;
+    }
+    return out + " ";
+}

@@ -1,0 +1,205 @@
+// The title in the game's window, as a player starts it on a desktop: one
+// window for game and title alike, the title shown in it, keys from the
+// window reaching it. Runs on a virtual X display of its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "memorial/name_banner.h"
+#include "tests/support/headless_run.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::GameDir;
+using testing_support::text_row;
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// An Xvfb of the test's own, so that no other window on this machine is
+// counted; it ends with the test. Its odd size tells it from any other
+// server that might answer on the same number.
+class OwnDisplay {
+  public:
+    OwnDisplay() {
+        for (int attempt = 0; attempt < 8 && name_.empty(); ++attempt) {
+            std::string name = ":" + std::to_string(300 + (getpid() + attempt * 37) % 600);
+            if (start(name)) name_ = name;
+        }
+    }
+    ~OwnDisplay() { stop(); }
+    const std::string& name() const { return name_; }
+
+  private:
+    bool start(const std::string& name) {
+        std::vector<std::string> args = {"Xvfb",        name,        "-screen", "0",
+                                         "1031x775x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        bool spawned = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&fa);
+        if (!spawned) {
+            pid_ = -1;
+            return false;
+        }
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;  // the number was taken
+                return false;
+            }
+            std::string root = output_of("DISPLAY=" + name + " xwininfo -root 2>/dev/null");
+            if (root.find("Width: 1031") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        stop();
+        return false;
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// Named windows on the display: with no window manager, those of programs.
+int named_windows(const std::string& display) {
+    std::istringstream tree(output_of("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null"));
+    int n = 0;
+    for (std::string line; std::getline(tree, line);) {
+        auto id = line.find("0x");
+        if (id != std::string::npos && line.find(" \"", id) != std::string::npos &&
+            line.find("(the root window)") == std::string::npos) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool title_running(int parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                           "/children");
+    for (int pid = 0; children >> pid;) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "vorspann") return true;
+    }
+    return false;
+}
+
+std::string padded(const std::string& s) {
+    std::size_t letters = 0;
+    for (char c : s) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return letters >= 40 ? s : s + std::string(40 - letters, ' ');
+}
+
+TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
+    if (output_of("command -v xwininfo >/dev/null && command -v xdotool >/dev/null && echo y") !=
+        "y\n") {
+        GTEST_SKIP() << "needs xwininfo and xdotool";
+    }
+    OwnDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+    GameDir dir;
+    // The window runs on the wall clock: a pet saved earlier today.
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char today[16];
+    std::strftime(today, sizeof today, "%m-%d-%Y", &tm);
+    testing_support::Record r;
+    r.saved_date = today;
+    r.saved_time = "00:00:00";
+    dir.install_record(r.lines());
+    dir.write("speed.txt", "1000\r\n");
+    int pid = testing_support::start_program(
+        dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
+        {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(pid, 0);
+    const std::string x = "DISPLAY=" + display.name() + " ";
+
+    // Watch the windows through the whole start; at speed 1000 the chick
+    // is bouncing about seven seconds in.
+    int most_windows = 0;
+    bool saw_title_process = false;
+    std::string window;
+    auto watch_until = [&](Clock::time_point end) {
+        while (Clock::now() < end) {
+            most_windows = std::max(most_windows, named_windows(display.name()));
+            saw_title_process = saw_title_process || title_running(pid);
+            if (window.empty()) {
+                window = output_of(x + "xdotool search --name '^Nuppelchen' 2>/dev/null");
+                window = window.substr(0, window.find('\n'));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    };
+    auto started = Clock::now();
+    watch_until(started + std::chrono::seconds(9));
+    ASSERT_FALSE(window.empty()) << dir.read("stderr.txt");
+    EXPECT_TRUE(saw_title_process) << "the title runs as a program of its own";
+
+    // F12 saves the window's picture into the game directory.
+    auto screenshot = [&](const std::string& name) {
+        output_of(x + "xdotool mousemove --window " + window + " 50 50 key F12");
+        auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!dir.exists(name) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return pc::decode_indexed_png(dir.read(name));
+    };
+    auto title = screenshot("bildschirm-001.png");
+    ASSERT_EQ(title.width, 320) << dir.read("stderr.txt");
+    EXPECT_EQ(text_row(title, 5), padded("      " + std::string(NAME_BANNER_FIRST[0])));
+    EXPECT_EQ(text_row(title, 15), padded(std::string(10, ' ') + "THE PIXEL HATCHLING"));
+
+    // A key in the window ends the title; the game greets in the same window.
+    output_of(x + "xdotool key space");
+    watch_until(Clock::now() + std::chrono::seconds(3));
+    auto greeting = screenshot("bildschirm-002.png");
+    ASSERT_EQ(greeting.width, 320);
+    EXPECT_EQ(text_row(greeting, 5).substr(0, 9), "Essen   1");
+    watch_until(Clock::now() + std::chrono::seconds(1));
+    EXPECT_FALSE(title_running(pid));
+    EXPECT_EQ(most_windows, 1) << "one window for game and title";
+
+    kill(pid, SIGTERM);
+    EXPECT_EQ(testing_support::wait_program(pid), 0) << dir.read("stderr.txt");
+    EXPECT_EQ(dir.read("titel.npl"), "\"nein\"\r\n");
+    EXPECT_EQ(testing_support::record_lines(dir).size(), 12u);
+}
+
+}  // namespace
