@@ -119,6 +119,7 @@ TmuxSession::TmuxSession(const fs::path& dir, int cols, int rows, const std::str
                          const std::vector<std::string>& env) {
     if (find_tool("tmux").empty()) return;
     socket_ = (dir / "tmux.sock").string();
+    status_file_ = (dir / "exit-status.txt").string();
     config_ = (dir / "tmux.conf").string();
     {
         std::ofstream conf(config_);
@@ -126,18 +127,11 @@ TmuxSession::TmuxSession(const fs::path& dir, int cols, int rows, const std::str
                 "set -g remain-on-exit on\n"
                 "set -g default-terminal tmux-256color\n";
     }
-    std::vector<std::string> args = {"tmux",
-                                     "-S",
-                                     socket_,
-                                     "-f",
-                                     config_,
-                                     "new-session",
-                                     "-d",
-                                     "-x",
-                                     std::to_string(cols),
-                                     "-y",
-                                     std::to_string(rows),
-                                     command};
+    std::vector<std::string> args = {
+        "tmux", "-S", socket_, "-f", config_, "new-session", "-d", "-x", std::to_string(cols), "-y",
+        std::to_string(rows),
+        // tmux may lose a status that comes at once; the shell keeps it.
+        command + "; echo $? >'" + status_file_ + "'"};
     std::vector<std::string> changes = {"-TMUX", "-DISPLAY", "-WAYLAND_DISPLAY", "-COLORTERM"};
     changes.insert(changes.end(), env.begin(), env.end());
     started_ = run_tool(args, changes).status == 0;
@@ -174,10 +168,10 @@ std::string TmuxSession::wait_for(const std::function<bool(const std::string&)>&
 
 std::optional<int> TmuxSession::exit_status() const {
     if (!started_) return std::nullopt;
-    std::string s =
-        run_tool(tmux({"display-message", "-p", "#{pane_dead} #{pane_dead_status}"})).out;
-    if (s.rfind("1 ", 0) != 0) return std::nullopt;
-    return std::atoi(s.c_str() + 2);
+    std::ifstream in(status_file_);
+    int status = -1;
+    if (!(in >> status)) return std::nullopt;
+    return status;
 }
 
 // ------------------------------------------------------------------ X

@@ -27,8 +27,7 @@ ToolRun run_tool(const std::vector<std::string>& argv, const std::vector<std::st
                  bool with_stderr = true);
 
 // A terminal of cols x rows in a tmux server of its own, with no status
-// line, running `command` through sh. The pane stays when the command ends,
-// so its exit status can be read.
+// line, running `command` through sh. The pane stays when the command ends.
 class TmuxSession {
   public:
     TmuxSession(const std::filesystem::path& dir, int cols, int rows, const std::string& command,
@@ -52,6 +51,7 @@ class TmuxSession {
     std::vector<std::string> tmux(const std::vector<std::string>& args) const;
     std::string socket_;
     std::string config_;
+    std::string status_file_;
     bool started_ = false;
 };
 
