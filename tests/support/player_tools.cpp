@@ -118,7 +118,11 @@ ToolRun run_tool(const std::vector<std::string>& argv, const std::vector<std::st
 TmuxSession::TmuxSession(const fs::path& dir, int cols, int rows, const std::string& command,
                          const std::vector<std::string>& env) {
     if (find_tool("tmux").empty()) return;
-    socket_ = (dir / "tmux.sock").string();
+    // The socket in a folder of its own, apart from the game's files.
+    std::string folder = (fs::temp_directory_path() / "nuppel-tmux-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return;
+    socket_folder_ = folder;
+    socket_ = (fs::path(folder) / "socket").string();
     status_file_ = (dir / "exit-status.txt").string();
     config_ = (dir / "tmux.conf").string();
     {
@@ -135,10 +139,16 @@ TmuxSession::TmuxSession(const fs::path& dir, int cols, int rows, const std::str
     std::vector<std::string> changes = {"-TMUX", "-DISPLAY", "-WAYLAND_DISPLAY", "-COLORTERM"};
     changes.insert(changes.end(), env.begin(), env.end());
     started_ = run_tool(args, changes).status == 0;
+    if (started_)
+        server_pid_ = std::atoi(run_tool(tmux({"display-message", "-p", "#{pid}"})).out.c_str());
 }
 
 TmuxSession::~TmuxSession() {
-    if (!socket_.empty()) run_tool({"tmux", "-S", socket_, "kill-server"});
+    if (socket_.empty()) return;
+    // A server that can no longer be reached must not play on unseen.
+    if (run_tool(tmux({"kill-server"})).status != 0 && server_pid_ > 0) kill(server_pid_, SIGTERM);
+    std::error_code ec;
+    fs::remove_all(socket_folder_, ec);
 }
 
 std::vector<std::string> TmuxSession::tmux(const std::vector<std::string>& args) const {

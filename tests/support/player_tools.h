@@ -49,9 +49,11 @@ class TmuxSession {
 
   private:
     std::vector<std::string> tmux(const std::vector<std::string>& args) const;
+    std::string socket_folder_;
     std::string socket_;
     std::string config_;
     std::string status_file_;
+    int server_pid_ = -1;
     bool started_ = false;
 };
 
