@@ -45,7 +45,7 @@ struct FrontendChoice {
 // The frontends --frontend can name, in the order --help lists them.
 constexpr std::array<FrontendChoice, 3> FRONTENDS = {{
     {"sdl", make_sdl_frontend, 1, "a window with sound"},
-    {"terminal", make_terminal_frontend, 1, "the picture in a true-colour terminal"},
+    {"terminal", make_terminal_frontend, 1, "the picture in a terminal of 256 colours or more"},
     {"headless", make_headless_frontend, 2, "keys from a script, no waiting (see below)"},
 }};
 
@@ -76,7 +76,7 @@ void print_help(const ProgramInfo& info) {
                     static_cast<int>(f.help.size()), f.help.data());
     }
     std::printf(
-        "  --mute                             no sound in the window\n"
+        "  --mute                             no sound\n"
         "  --help, --version\n"
         "\n"
         "In the window: Alt+Enter or F11 full screen, F12 a screenshot into the game\n"
@@ -195,6 +195,14 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
             f = find_frontend("sdl")->make(o, &why_window);
         } else {
             why_window = "no display";
+        }
+        if (!f && !terminal_present()) {
+            // Started from nowhere a player could watch: say how to play.
+            *status = 2;
+            report_problem("no display and no terminal to play on: start " + o.program +
+                           " in a desktop or a terminal, or drive it by script with --headless "
+                           "--script FILE (see --help)");
+            return nullptr;
         }
         if (!f) {
             f = find_frontend("terminal")->make(o, &error);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/devices/files.h"
@@ -94,14 +95,33 @@ bool copy_file(const std::string& from, const std::string& to) {
     return false;
 }
 
+#ifndef NUPPEL_LIBEXEC_FROM_BIN
+#define NUPPEL_LIBEXEC_FROM_BIN "../libexec/nuppel"
+#endif
+
+// The title program stands beside the game in the build tree, and in the
+// game's own libexec folder once installed.
 bool start_program(const std::string& name) {
     std::string dir = own_directory();
-    std::string exe = dir.empty() ? std::string() : dir + "/" + name;
-    if (exe.empty() || access(exe.c_str(), X_OK) != 0) {
+    std::vector<std::string> looked_at;
+    std::string exe;
+    for (const char* folder : {".", NUPPEL_LIBEXEC_FROM_BIN}) {
+        if (dir.empty()) break;
+        std::string candidate =
+            (std::filesystem::path(dir) / folder / name).lexically_normal().string();
+        if (access(candidate.c_str(), X_OK) == 0) {
+            exe = candidate;
+            break;
+        }
+        looked_at.push_back(candidate);
+    }
+    if (exe.empty()) {
         // The screen says what DOS said; the player learns where we looked.
         print_text("Befehl oder Dateiname nicht gefunden", true);
-        report_problem("Befehl oder Dateiname nicht gefunden: " + (exe.empty() ? name : exe) +
-                       " fehlt; das Spiel geht ohne Vorspann weiter");
+        std::string where = (looked_at.empty() ? name : looked_at[0]) + " fehlt";
+        for (std::size_t i = 1; i < looked_at.size(); ++i) where += ", " + looked_at[i] + " ebenso";
+        report_problem("Befehl oder Dateiname nicht gefunden: " + where +
+                       "; das Spiel geht ohne Vorspann weiter");
         return false;
     }
     std::string error;
