@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/palette.h"
 #include "platform/frontends/terminal/terminal_picture.h"
 #include "platform/frontends/terminal/terminal_render.h"
+#include "platform/frontends/terminal/terminal_text.h"
 
 namespace {
 
@@ -49,5 +51,33 @@ void BM_TerminalFullRender(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_TerminalFullRender)->Args({80, 24})->Args({200, 60});
+
+// The game's texts over a shrunk picture, as every changed frame of a small
+// terminal gets them: the whole text layer read and written over the cells.
+void BM_TerminalTextOverlay(benchmark::State& state) {
+    std::vector<std::uint8_t> frame = busy_frame();
+    // A menu column and a panel line in the font's own pixels.
+    for (int row : {4, 6, 8, 10, 12, 21}) {
+        for (int col = 0; col < 12; ++col) {
+            for (int y = 0; y < 8; ++y) {
+                std::uint8_t bits = pc::font_8x8()[('A' + col) * 8 + y];
+                for (int x = 0; x < 8; ++x) {
+                    frame[(row * 8 + y) * 320 + col * 8 + x] = (bits & (0x80 >> x)) ? 9 : 0;
+                }
+            }
+        }
+    }
+    pc::PictureLayout l =
+        pc::layout_picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<pc::Cell> cells = pc::sample_picture(frame.data(), l);
+    pc::ScreenText layer{};
+    for (auto _ : state) {
+        pc::read_text_rows(frame.data(), 0, 24, layer);
+        std::vector<pc::Cell> composed = cells;
+        pc::overlay_text(frame.data(), layer, l, composed);
+        benchmark::DoNotOptimize(composed.data());
+    }
+}
+BENCHMARK(BM_TerminalTextOverlay)->Args({80, 24})->Args({200, 60});
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/commands.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -21,16 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double FRAMES_PER_S = 70.086;
 constexpr int BALL = 10;
-
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 int ball_x(const pc::IndexedImage& img) {
     if (img.width != 320) return -1;
@@ -48,13 +39,13 @@ int ball_x(const pc::IndexedImage& img) {
 void BM_WindowHockeyRally(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0' ||
-        std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        !testing_support::on_path("xdotool")) {
         state.SkipWithError("needs an X display and xdotool (xvfb-run -a ...)");
         return;
     }
     testing_support::GameDir dir;
     testing_support::Record r;
-    r.saved_date = output_of("date +%m-%d-%Y").substr(0, 10);
+    r.saved_date = testing_support::output_of({"date", "+%m-%d-%Y"}).substr(0, 10);
     r.saved_time = "00:00:00";
     r.age_days = 7;
     r.satiety = 5;
@@ -63,8 +54,8 @@ void BM_WindowHockeyRally(benchmark::State& state) {
     const int pid = testing_support::start_program(
         dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
         {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11"});
-    std::string window = output_of("timeout 20 xdotool search --sync --pid " + std::to_string(pid) +
-                                   " 2>/dev/null | head -1");
+    std::string window = testing_support::output_of(
+        {"xdotool", "search", "--sync", "--pid", std::to_string(pid)}, {}, 20);
     window = window.substr(0, window.find('\n'));
     if (pid <= 0 || window.empty()) {
         if (pid > 0) kill(pid, SIGTERM);
@@ -72,7 +63,7 @@ void BM_WindowHockeyRally(benchmark::State& state) {
         return;
     }
     auto press = [&](const std::string& key, double then_s) {
-        std::system(("xdotool key --window " + window + " " + key + " >/dev/null 2>&1").c_str());
+        testing_support::output_of({"xdotool", "key", "--window", window, key});
         usleep(static_cast<useconds_t>(then_s * 1e6));
     };
     // Past a title and the greeting, into the games, street hockey, past its

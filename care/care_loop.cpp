@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "care/care.h"
-#include "care/screen_calls.h"
 #include "care/message_pools.h"
+#include "care/saving.h"
+#include "care/screen_calls.h"
 #include "games/games.h"
 #include "panel/panel.h"
 #include "scene/scene.h"
@@ -28,6 +29,7 @@ struct LoopValues {
     std::int16_t overfed_state = 0;  // 2: just filled up; 3: full, refuses food
     float sick_shown = 0;            // the scene shows the present illness
     float light_switched = 0;        // key "5" switched the light on in this pass
+    float saved_at = 0;              // the last save of the pet during the loop
 };
 
 // Far enough ahead that no dropping comes before digestion is armed.
@@ -71,6 +73,7 @@ void start(PetState& p, LoopValues& loop) {
     loop.complaint_timer = now();
     loop.sleep_timer = now();
     loop.digest_count = 0;
+    loop.saved_at = now();
     // A sleeping pet is sleepy from the start, so darkness does not wake it.
     if (is_set(p.asleep)) loop.sleep_timer = now() - 300;
 }
@@ -261,6 +264,16 @@ void bedtime(PetState& p, RunValues& v, LoopValues& loop) {
     }
 }
 
+// Every minute the pet is saved as leaving would save it, without the point
+// for leaving an awake pet, so a crash or a power cut costs at most that
+// minute. Past midnight the clock reads less than the timer: save then too.
+void save_now_and_then(PetState& p, RunValues& v, LoopValues& loop) {
+    float since = elapsed(loop.saved_at);
+    if (since >= 0 && since < SAVE_EVERY_S) return;
+    save_record(p, v);
+    loop.saved_at = now();
+}
+
 struct SleepRefusal {
     std::string_view key;
     std::string_view message;
@@ -310,6 +323,7 @@ void care_loop(PetState& p, RunValues& v) {
         light(p, v, loop);
         bedtime(p, v, loop);
         any_key(p, v);
+        save_now_and_then(p, v, loop);
         if (v.key == ESC) {
             v.message = pick_message(GOODBYE);
             speak(p, v);

@@ -2,5 +2,6 @@
 #include "platform/boot.h"
 
 int main(int argc, char** argv) {
-    return pc::run_program(argc, argv, {"nuppel", "Nuppelchen, das Küken zum Pflegen."}, run_game);
+    return pc::run_program(argc, argv, {"nuppel", "Nuppelchen, das Küken zum Pflegen.", true},
+                           run_game);
 }

@@ -5,6 +5,8 @@
 
 #include "care/care.h"
 #include "care/message_pools.h"
+#include "care/record_choice.h"
+#include "care/saving.h"
 #include "care/screen_calls.h"
 #include "memorial/memorial.h"
 #include "panel/panel.h"
@@ -22,21 +24,14 @@ struct Run {
     // disk is the only truth and must not be touched.
     bool pet_in_hand = false;
     bool save_failed = false;
+    // The installation could not write its files: the run ends before a
+    // pet hatches, rather than hatching one at every start.
+    bool cannot_install = false;
 };
 
 void say(PetState& p, RunValues& v, std::string_view text) {
     v.message = text;
     speak(p, v);
-}
-
-// A record that still holds a pet is set aside before the installation
-// writes a new one over it, so a lost path file never costs a pet.
-void set_aside_old_record(const std::string& name) {
-    auto old = read_fields(name, 2);
-    if (!old || old->size() < 2) return;
-    std::string aside = name.substr(0, name.size() - 4) + ".alt";
-    run_command("copy " + name + " " + aside);
-    report_problem("Der alte Stand aus " + name + " liegt jetzt in " + aside);
 }
 
 bool read_path_file(RunValues& v) {
@@ -48,36 +43,28 @@ bool read_path_file(RunValues& v) {
     return true;
 }
 
-void write_speed(float speed) {
-    FieldWriter w;
-    w.number(speed);
-    write_file("speed.txt", w);
-}
-
-void install(Run& r) {
-    run_command("cd >pfad.npl");
-    if (!read_path_file(r.v)) r.v.root_path = root_path();
-    set_aside_old_record("nuppel.npl");
-    set_aside_old_record(r.v.root_path + "nuppel.npl");
+// false when the game cannot set itself up here; a record that still holds
+// a pet is kept aside before the new one is written.
+bool install(Run& r) {
+    const char* cannot =
+        "Nuppelchen kann sich hier nicht einrichten; es schlüpft kein neues Küken: ";
+    if (!run_command("cd >pfad.npl") || !read_path_file(r.v)) {
+        report_problem(std::string(cannot) + "pfad.npl lässt sich nicht schreiben.");
+        return false;
+    }
+    if (!keep_old_records(r.v.root_path)) return false;
     r.pet.new_pet = "ja";
     FieldWriter w;
     w.text(r.pet.new_pet);
-    write_file("nuppel.npl", w);
-    run_command("copy nuppel.npl " + r.v.root_path);
+    if (!write_file("nuppel.npl", w) || !run_command("copy nuppel.npl " + r.v.root_path)) {
+        report_problem(std::string(cannot) + "der Stand lässt sich nicht speichern.");
+        return false;
+    }
     r.v.speed_count = 1000;
     write_speed(r.v.speed_count);
     r.installed = true;
     r.pet_in_hand = true;
-}
-
-void load_speed(RunValues& v) {
-    auto speed = read_fields("speed.txt", 1);
-    if (!speed || speed->empty()) {
-        v.speed_count = 1000;
-        write_speed(v.speed_count);
-        return;
-    }
-    v.speed_count = to_single(text_to_number((*speed)[0]));
+    return true;
 }
 
 void prepare_egg(RunValues& v) {
@@ -156,20 +143,13 @@ void birth(Run& r) {
 void save(Run& r) {
     const pc::DeferStop hold_stops;
     PetState& p = r.pet;
-    if (!is_set(r.v.keep_saved_time)) p.saved_time = time_text();
-    p.saved_date = date_text();
-    bool saved = write_file("nuppel.npl", record_file(p));
-    FieldWriter speed;
-    speed.number(r.v.speed_count);
-    if (!write_file("speed.txt", speed)) saved = false;
+    renew_saved_moment(p, r.v);
+    bool home = write_file("nuppel.npl", record_file(p));
+    bool speed = write_speed(r.v.speed_count);
     write_readme();
-    // Copying an old record over the root copy would only spread the damage.
-    if (saved) {
-        run_command("copy nuppel.npl " + r.v.root_path);
-    } else {
-        report_problem("Der Stand des Nuppelchens konnte nicht gespeichert werden.");
-        r.save_failed = true;
-    }
+    bool root = store_root_copy(p, r.v.root_path, home);
+    report_unsaved(home, root, r.v.root_path);
+    if (!home || !root || !speed) r.save_failed = true;
 }
 
 void leave(Run& r) {
@@ -185,9 +165,12 @@ void start_and_play(Run& r) {
     seed_random(seconds_since_midnight());
 
     std::optional<std::vector<std::string>> fields;
-    if (read_path_file(v)) fields = read_record_fields(v.root_path);
+    if (read_path_file(v)) fields = read_trusted_record(v.root_path);
     if (!fields) {
-        install(r);
+        if (!install(r)) {
+            r.cannot_install = true;
+            return;
+        }
     } else {
         r.fields = std::move(*fields);
         load_speed(v);
@@ -203,7 +186,11 @@ void start_and_play(Run& r) {
         v.pet_y = NEWBORN_Y;
         if (p.new_pet == "nein") greet(r);
     }
-    if (p.new_pet == "ja") birth(r);
+    if (p.new_pet == "ja") {
+        birth(r);
+        // The newborn is on disk before the first care, not only at the end.
+        save_record(p, v);
+    }
     if (!is_dead(p.neglect)) {
         care_loop(p, v);
     } else {
@@ -225,6 +212,10 @@ int run_game() {
             save(r);
         }
         return stop.exit_status != 0 ? stop.exit_status : (r.save_failed ? 1 : 0);
+    }
+    if (r.cannot_install) {
+        clear_screen();
+        return 1;
     }
     leave(r);
     try {

@@ -14,6 +14,7 @@
 #include "platform/devices/files.h"
 #include "platform/frontends/options.h"
 #include "platform/link.h"
+#include "platform/lock.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/pc/system.h"
@@ -38,7 +39,7 @@ struct FrontendChoice {
 // The frontends --frontend can name, in the order --help lists them.
 constexpr std::array<FrontendChoice, 3> FRONTENDS = {{
     {"sdl", make_sdl_frontend, 1, "a window with sound"},
-    {"terminal", make_terminal_frontend, 1, "the picture in a true-colour terminal"},
+    {"terminal", make_terminal_frontend, 1, "the picture in a terminal of 256 colours or more"},
     {"headless", make_headless_frontend, 2, "keys from a script, no waiting (see below)"},
 }};
 
@@ -111,7 +112,7 @@ constexpr std::array<OptionChoice, 11> OPTIONS = {{
     {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
     {"--mute", "",
      [](CommandLine& c, const std::string&, std::string*) { return c.options.mute = true; }, false,
-     "no sound in the window"},
+     "no sound"},
     {"--help", "", [](CommandLine& c, const std::string&, std::string*) { return c.help = true; },
      false, "this text"},
     {"--version", "",
@@ -210,7 +211,8 @@ void print_help(const ProgramInfo& info) {
         "    wait S     let S seconds of machine time pass\n"
         "    key K      a key: one printable character, or ESC ENTER SPACE UP DOWN LEFT RIGHT\n"
         "    shot NAME  save the screen as an indexed PNG\n"
-        "  Exit status: 0 the game ended by itself, 2 bad command line or script, 3 timeout.\n"
+        "  Exit status: 0 the game ended by itself, 1 not saved or no game possible here,\n"
+        "  2 bad command line or script, 3 timeout.\n"
         "\n"
         "Files live in --home DIR, else $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else\n"
         "~/.local/share/nuppel.\n"
@@ -296,6 +298,14 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
         } else {
             why_window = "no display";
         }
+        if (!f && !terminal_present()) {
+            // Started from nowhere a player could watch: say how to play.
+            *status = 2;
+            report_problem("no display and no terminal to play on: start " + o.program +
+                           " in a desktop or a terminal, or drive it by script with --headless "
+                           "--script FILE (see --help)");
+            return nullptr;
+        }
         if (!f) {
             f = find_frontend("terminal")->make(o, &error);
             if (!f) error = why_window + "; " + error;
@@ -356,6 +366,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
     }
     if (!enter_game_directory(&error, o.home)) {
         report_problem("Spielverzeichnis nicht nutzbar: " + error);
+        return 1;
+    }
+    if (info.one_at_a_time && !lock_game_directory(&error)) {
+        report_problem(error);
         return 1;
     }
     if (refuse) {

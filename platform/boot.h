@@ -11,6 +11,9 @@ namespace pc {
 struct ProgramInfo {
     std::string name;         // "nuppel" or "vorspann"
     std::string description;  // one line for --help
+    // Holds the game directory for the whole run, so that two copies of the
+    // game never save over each other's pet.
+    bool one_at_a_time = false;
 };
 
 // `refuse` runs before any window opens; a status it returns ends the

@@ -120,6 +120,9 @@ void install_stop_signals() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    // A file grown past the size limit fails its write, which the save
+    // reports, instead of ending the program before it can say so.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace pc

@@ -57,6 +57,15 @@ void busy_wait(double rounds);
 // Waits n seconds or until a key is waiting; 0 waits for a key.
 void wait_seconds(double n);
 
+// The speed count read from speed.txt is held to 0..SPEED_COUNT_MAX, so that
+// the longest wait of the game (about 267 rounds per count) stays under a
+// minute however the file was edited; NaN counts as 0.
+inline constexpr float SPEED_COUNT_MAX = 20000;
+inline float hold_speed_count(double v) {
+    if (!(v > 0)) return 0.0f;
+    return v > SPEED_COUNT_MAX ? SPEED_COUNT_MAX : static_cast<float>(v);
+}
+
 // ---------------------------------------------------------------- sound
 
 void play_music(std::string_view s);
@@ -81,7 +90,9 @@ void seed_random(double v);
 // ---------------------------------------------------------------- system
 
 // The command processor: "cd >FILE", "copy FILE DIR" and "vorspann.exe".
-void run_command(std::string_view command_line);
+// It reports its own failures on the screen, as DOS did; the result says
+// whether the command did what it was asked.
+bool run_command(std::string_view command_line);
 // One line to the printer, ended by CR LF; the lines gather into a page.
 void printer_print(std::string_view line);
 // How a finished page went: printed; not printed but kept as a file of its
@@ -123,6 +134,14 @@ class FieldWriter {
 };
 // Writes the whole file through a temporary file, flush and rename.
 bool write_file(std::string_view path, const FieldWriter& w);
+
+// Whether anything at all stands under that name (a file, a folder, a link),
+// so that a missing file can be told from one that cannot be read.
+bool file_present(std::string_view path);
+// Moves whatever stands under `path` out of the way to the first free name
+// STEM.1, STEM.2, ... (stem a name in the same folder), never over anything
+// already there. The name it took, or "" when it could not be moved.
+std::string keep_aside(std::string_view path, std::string_view stem);
 
 // The leading numeric part of a text, 0 for none.
 double text_to_number(std::string_view s);

@@ -56,7 +56,7 @@ int turning_column(std::int16_t age_days) {
 float speed_now(float run_speed_count) {
     auto fields = read_fields("speed.txt", 1);
     if (!fields || fields->empty()) return run_speed_count;
-    return to_single(text_to_number((*fields)[0]));
+    return hold_speed_count(text_to_number((*fields)[0]));
 }
 
 }  // namespace

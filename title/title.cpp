@@ -81,7 +81,7 @@ TitleSwitch read_title_switch(float& speed_count) {
             "speed.txt oder titel.npl nicht lesbar; der Vorspann läuft nur aus dem Spiel heraus");
         return TitleSwitch::MISSING;
     }
-    speed_count = to_single(text_to_number((*speed)[0]));
+    speed_count = hold_speed_count(text_to_number((*speed)[0]));
     return (*switch_text)[0] == "ja" ? TitleSwitch::ON : TitleSwitch::OFF;
 }
 

@@ -88,6 +88,13 @@ bool enter_game_directory(std::string* error, const std::string& chosen) {
         if (error) *error = dir + "/" + ROOT_STANDIN + ": " + std::strerror(errno);
         return false;
     }
+    // The second copies stay inside the game directory: a link in place of
+    // the folder would lead them out of it.
+    struct stat root_st {};
+    if (lstat(ROOT_STANDIN, &root_st) != 0 || !S_ISDIR(root_st.st_mode)) {
+        if (error) *error = dir + "/" + ROOT_STANDIN + ": not a folder";
+        return false;
+    }
     g_game_dir = dir;
     return true;
 }
@@ -165,11 +172,21 @@ bool write_host_file_atomic(const std::string& path, std::string_view bytes, std
         errno = saved;
         return fail(path);
     }
-    return true;
+    // The rename itself lives in the folder; without this a power cut may
+    // bring back the old file, or none.
+    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return fail(dir);
+    bool synced = fsync(dir_fd) == 0;
+    int saved = errno;
+    close(dir_fd);
+    errno = saved;
+    return synced ? true : fail(dir);
 }
 
-std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes,
+                                          bool follow_links) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW);
+    int fd = open(path.c_str(), flags);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -28,10 +29,17 @@ std::optional<std::string> host_path(std::string_view dos_path);
 // mkdir -p; false with a reason.
 bool make_dirs(const std::string& path, std::string* error);
 
-// Writes through a temporary file in the same folder, fsync and rename.
+// Writes through a temporary file in the same folder: fsync, rename, and
+// fsync of the folder, so the new file is there after a power cut.
 bool write_host_file_atomic(const std::string& path, std::string_view bytes,
                             std::string* error = nullptr);
-// At most max_bytes of the file; nullopt when it cannot be opened or read.
-std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes);
+// At most max_bytes of a plain file; nullopt when it cannot be opened or read.
+// A symbolic link is not followed unless asked (a game file never leads out of
+// the game directory), and nothing waits on a pipe or device put in its place.
+std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes,
+                                          bool follow_links = false);
+
+// The fields of a field file's bytes (see read_fields).
+std::vector<std::string> parse_fields(std::string_view bytes, std::size_t max_fields);
 
 }  // namespace pc

@@ -42,10 +42,14 @@ Reader normalised(std::string_view s) {
     return r;
 }
 
+// A row of dots stops adding once a note lasts this long, so that no string
+// gives a note beyond the clock's reach.
+constexpr double MAX_NOTE_US = 60e6;
+
 // Length 1/n at 120 quarter notes a minute lasts 2/n s; dots add half again.
 Note make_note(double freq_hz, int length, int dots, bool background) {
     double total_us = 2'000'000.0 / length;
-    for (int i = 0; i < dots; ++i) total_us *= 1.5;
+    for (int i = 0; i < dots && total_us < MAX_NOTE_US; ++i) total_us *= 1.5;
     auto whole = static_cast<std::int64_t>(std::llround(total_us));
     auto sound = static_cast<std::int64_t>(std::llround(total_us * 7.0 / 8.0));
     return Note{freq_hz, sound, whole - sound, background};

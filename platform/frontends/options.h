@@ -26,4 +26,7 @@ std::unique_ptr<Frontend> make_sdl_frontend(const Options& o, std::string* error
 std::unique_ptr<Frontend> make_terminal_frontend(const Options& o, std::string* error);
 std::unique_ptr<Frontend> make_headless_frontend(const Options& o, std::string* error);
 
+// Standard input and output are a terminal (of whatever kind).
+bool terminal_present();
+
 }  // namespace pc

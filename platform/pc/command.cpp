@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/devices/files.h"
@@ -47,15 +48,17 @@ std::string own_directory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void cd_to_file(const std::string& target) {
+bool cd_to_file(const std::string& target) {
     auto host = pc::host_path(target);
     std::vector<char> cwd(PATH_MAX + 1, '\0');
     if (!host || getcwd(cwd.data(), PATH_MAX) == nullptr) {
         say("Zugriff verweigert: " + target);
-        return;
+        return false;
     }
     std::string error;
-    if (!pc::write_host_file_atomic(*host, std::string(cwd.data()) + "\r\n", &error)) say(error);
+    if (pc::write_host_file_atomic(*host, std::string(cwd.data()) + "\r\n", &error)) return true;
+    say(error);
+    return false;
 }
 
 bool is_directory_name(const std::string& dos) {
@@ -64,12 +67,12 @@ bool is_directory_name(const std::string& dos) {
     return last == '\\' || last == '/' || last == ':';
 }
 
-void copy_file(const std::string& from, const std::string& to) {
+bool copy_file(const std::string& from, const std::string& to) {
     auto src = pc::host_path(from);
     auto dst = pc::host_path(to);
     if (!src || !dst) {
         say("Ungültiger Dateiname");
-        return;
+        return false;
     }
     std::string target = *dst;
     if (is_directory_name(to) || access((target + "/.").c_str(), F_OK) == 0) {
@@ -79,34 +82,57 @@ void copy_file(const std::string& from, const std::string& to) {
     char a[PATH_MAX], b[PATH_MAX];
     if (realpath(src->c_str(), a) != nullptr && realpath(target.c_str(), b) != nullptr && std::strcmp(a, b) == 0) {
         say("Datei kann nicht auf sich selbst kopiert werden");
-        return;
+        return false;
     }
     auto bytes = pc::read_host_file(*src, MAX_COPY_BYTES);
     if (!bytes) {
         say("Datei nicht gefunden - " + from);
-        return;
+        return false;
     }
     std::string error;
-    if (!pc::write_host_file_atomic(target, *bytes, &error)) say(error);
+    if (pc::write_host_file_atomic(target, *bytes, &error)) return true;
+    say(error);
+    return false;
 }
 
-void start_program(const std::string& name) {
+#ifndef NUPPEL_LIBEXEC_FROM_BIN
+#define NUPPEL_LIBEXEC_FROM_BIN "../libexec/nuppel"
+#endif
+
+// The title program stands beside the game in the build tree, and in the
+// game's own libexec folder once installed.
+bool start_program(const std::string& name) {
     std::string dir = own_directory();
-    std::string exe = dir.empty() ? std::string() : dir + "/" + name;
-    if (exe.empty() || access(exe.c_str(), X_OK) != 0) {
+    std::vector<std::string> looked_at;
+    std::string exe;
+    for (const char* folder : {".", NUPPEL_LIBEXEC_FROM_BIN}) {
+        if (dir.empty()) break;
+        std::string candidate =
+            (std::filesystem::path(dir) / folder / name).lexically_normal().string();
+        if (access(candidate.c_str(), X_OK) == 0) {
+            exe = candidate;
+            break;
+        }
+        looked_at.push_back(candidate);
+    }
+    if (exe.empty()) {
         // The screen says what DOS said; the player learns where we looked.
         print_text("Befehl oder Dateiname nicht gefunden", true);
-        report_problem("Befehl oder Dateiname nicht gefunden: " + (exe.empty() ? name : exe) +
-                       " fehlt; das Spiel geht ohne Vorspann weiter");
-        return;
+        std::string where = (looked_at.empty() ? name : looked_at[0]) + " fehlt";
+        for (std::size_t i = 1; i < looked_at.size(); ++i) where += ", " + looked_at[i] + " ebenso";
+        report_problem("Befehl oder Dateiname nicht gefunden: " + where +
+                       "; das Spiel geht ohne Vorspann weiter");
+        return false;
     }
     std::string error;
-    if (!pc::run_linked_child(exe, &error)) say("Programm kann nicht starten: " + error);
+    if (pc::run_linked_child(exe, &error)) return true;
+    say("Programm kann nicht starten: " + error);
+    return false;
 }
 
 }  // namespace
 
-void run_command(std::string_view command_line) {
+bool run_command(std::string_view command_line) {
     std::string line = trim(command_line);
     std::string low = lower(line);
     if (low.rfind("cd", 0) == 0) {
@@ -114,8 +140,7 @@ void run_command(std::string_view command_line) {
         if (!rest.empty() && rest[0] == '>') {
             std::string target = trim(std::string_view(rest).substr(1));
             if (!target.empty() && target.find_first_of(" \t<>|") == std::string::npos) {
-                cd_to_file(target);
-                return;
+                return cd_to_file(target);
             }
         }
     } else if (low.rfind("copy ", 0) == 0) {
@@ -125,13 +150,12 @@ void run_command(std::string_view command_line) {
             std::string from = rest.substr(0, space);
             std::string to = trim(std::string_view(rest).substr(space));
             if (!to.empty() && to.find_first_of(" \t<>|") == std::string::npos) {
-                copy_file(from, to);
-                return;
+                return copy_file(from, to);
             }
         }
     } else if (low == "vorspann.exe" || low == "vorspann") {
-        start_program("vorspann");
-        return;
+        return start_program("vorspann");
     }
     report_problem("Befehl abgelehnt: " + line);
+    return false;
 }

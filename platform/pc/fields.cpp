@@ -25,7 +25,10 @@ std::optional<std::vector<std::string>> read_fields(std::string_view path, std::
     if (!host) return std::nullopt;
     auto bytes = pc::read_host_file(*host, MAX_FILE_BYTES);
     if (!bytes) return std::nullopt;
-    std::string_view s = *bytes;
+    return pc::parse_fields(*bytes, max_fields);
+}
+
+std::vector<std::string> pc::parse_fields(std::string_view s, std::size_t max_fields) {
     // DOS text files end at Ctrl-Z.
     if (auto eof = s.find('\x1a'); eof != std::string_view::npos) s = s.substr(0, eof);
 

@@ -100,9 +100,9 @@ TEST(RunCourse, LostPathFileReinstallsButSetsTheOldPetAside) {
     Outcome o = run_nuppel(dir, kQuickRun);
     ASSERT_EQ(o.exit_status, 0) << o.stderr_text;
     EXPECT_EQ(record_lines(dir)[1], "0") << "a new pet hatched";
-    EXPECT_NE(dir.read("nuppel.alt").find("\r\n9\r\n"), std::string::npos);
-    EXPECT_NE(dir.read_root("nuppel.alt").find("\r\n9\r\n"), std::string::npos);
-    EXPECT_NE(o.stderr_text.find("nuppel.alt"), std::string::npos);
+    EXPECT_NE(dir.read("nuppel.alt.1").find("\r\n9\r\n"), std::string::npos);
+    EXPECT_NE(dir.read_root("nuppel.alt.1").find("\r\n9\r\n"), std::string::npos);
+    EXPECT_NE(o.stderr_text.find("nuppel.alt.1"), std::string::npos);
 }
 
 TEST(RunCourse, LeavingAnAwakePetCostsANeglectPointAndASleepingOneNone) {
@@ -133,18 +133,30 @@ TEST(RunCourse, DamagedRecordsNeverCrashTheGame) {
         const char* what;
         std::string root_copy;
         std::string age_after;  // line 2 of the saved record
+        bool whole;             // else kept aside and a new pet hatches
+    };
+    // A whole record (twelve fields, a real date and time) with some lines
+    // put in place of its own.
+    auto whole_with = [](std::vector<std::pair<int, std::string>> lines,
+                         const std::string& tail = "") {
+        auto rec = Record{}.lines();
+        for (auto& [i, text] : lines) rec[static_cast<std::size_t>(i)] = text;
+        std::string s;
+        for (const auto& l : rec) s += l + "\r\n";
+        return s + tail;
     };
     std::string overlong(100000, 'x');
     std::string huge;
     for (int i = 0; i < 300000; ++i) huge += "7\r\n";
     std::vector<Case> cases = {
-        {"numbers beyond 16 bits", "\"nein\"\r\n99999\r\n-99999\r\n1e30\r\n5\r\n", "32767"},
-        {"garbage", "\"nein\"\r\nabc\r\n!!\r\n", "0"},
-        {"binary bytes", std::string("\"nein\"\r\n\x01\x02\xff\x00\x1b\r\n3\r\n", 16), "0"},
-        {"overlong line", "\"nein\"\r\n" + overlong + "\r\n", "0"},
-        {"huge file", "\"nein\"\r\n" + huge, "7"},
-        {"halves round to even", "\"nein\"\r\n2.5\r\n", "2"},
-        {"an unclosed quote", "\"nein\r\n3.5\r\n", "4"},
+        {"numbers beyond 16 bits", whole_with({{1, "99999"}, {2, "-99999"}, {3, "1e30"}, {4, "5"}}),
+         "32767", true},
+        {"garbage", "\"nein\"\r\nabc\r\n!!\r\n", "0", false},
+        {"binary bytes", std::string("\"nein\"\r\n\x01\x02\xff\x00\x1b\r\n3\r\n", 16), "0", false},
+        {"overlong line", "\"nein\"\r\n" + overlong + "\r\n", "0", false},
+        {"huge file", whole_with({{1, "7"}}, huge), "7", true},
+        {"halves round to even", whole_with({{1, "2.5"}}), "2", true},
+        {"an unclosed quote", whole_with({{0, "\"nein"}, {1, "3.5"}}), "4", true},
     };
     for (const Case& c : cases) {
         GameDir dir;
@@ -152,11 +164,15 @@ TEST(RunCourse, DamagedRecordsNeverCrashTheGame) {
         dir.write_root("nuppel.npl", c.root_copy);
         dir.write("speed.txt", "1000\r\n");
         // Such a pet may well be found dead: the n answers the gravestone question.
-        Outcome o = run_nuppel(dir, "wait 5\nkey ESC\nkey n\nwait 60\n");
+        Outcome o = run_nuppel(dir, "key SPACE\nwait 10\nkey ESC\nkey n\nwait 60\n");
         EXPECT_EQ(o.exit_status, 0) << c.what << ": " << o.stderr_text;
         auto lines = record_lines(dir);
         ASSERT_EQ(lines.size(), 12u) << c.what;
         EXPECT_EQ(lines[1], c.age_after) << c.what;
+        if (!c.whole) {
+            EXPECT_EQ(dir.read_root("nuppel.alt.1"), c.root_copy) << c.what << ": kept as it was";
+            EXPECT_NE(o.stderr_text.find("nuppel.alt.1"), std::string::npos) << c.what;
+        }
     }
 }
 

@@ -12,22 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/commands.h"
 #include "tests/games/game_session.h"
 
 namespace {
 
 using namespace games_testing;
 using testing_support::GameDir;
-
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
-        pclose(p);
-    }
-    return out;
-}
+using testing_support::on_path;
+using testing_support::output_of;
 
 // One thing the player does: a key (an X key name, or F12 for a
 // screenshot) and the seconds until the next.
@@ -74,12 +67,12 @@ class WindowGame : public testing::TestWithParam<WindowCase> {};
 TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (!on_path("xdotool")) GTEST_SKIP() << "no xdotool";
 
     GameDir dir;
     // The window keeps the wall clock: a pet saved earlier today.
     testing_support::Record r;
-    r.saved_date = output_of("date +%m-%d-%Y").substr(0, 10);
+    r.saved_date = output_of({"date", "+%m-%d-%Y"}).substr(0, 10);
     r.saved_time = "00:00:00";
     r.age_days = GetParam().age_days;
     r.satiety = 5;
@@ -89,16 +82,18 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
         dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
         {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11"});
     ASSERT_GT(pid, 0);
-    const std::string window = output_of("timeout 20 xdotool search --sync --pid " +
-                                         std::to_string(pid) + " 2>/dev/null | head -1");
+    const std::string window = output_of(
+        {"xdotool", "search", "--sync", "--pid", std::to_string(pid)}, {}, 20);
     if (window.empty()) {
         kill(pid, SIGTERM);
         testing_support::wait_program(pid, 30);
         GTEST_SKIP() << "no window came: " << dir.read("stderr.txt");
     }
-    const std::string send = "xdotool key --window " + window.substr(0, window.find('\n')) + " ";
+    const std::string id = window.substr(0, window.find('\n'));
     auto press = [&](const Press& p) {
-        EXPECT_EQ(std::system((send + p.key + " >/dev/null 2>&1").c_str()), 0) << p.key;
+        int status = 0;
+        output_of({"xdotool", "key", "--window", id, p.key}, {}, 30, &status);
+        EXPECT_EQ(status, 0) << p.key;
         usleep(static_cast<useconds_t>(p.then_s * 1e6));
     };
     // A key ends the title, and "2" waits while the pet greets.

@@ -1,4 +1,5 @@
 #include "tests/memorial/memorial_runs.h"
+#include "tests/support/hostile_disk.h"
 
 #include <sys/stat.h>
 
@@ -16,6 +17,9 @@ void install_dead_pet(const GameDir& dir, const std::string& birth_file) {
     rec.neglect = 60;
     rec.age_days = 12;
     dir.install_record(rec.lines());
+    // Both copies, as a save leaves them: a newer copy beside the game from
+    // an earlier run would be taken instead.
+    dir.write("nuppel.npl", testing_support::crlf_text(rec.lines()));
     dir.write("speed.txt", "1\r\n");
     if (!birth_file.empty()) dir.write_root("geboren.npl", birth_file);
 }

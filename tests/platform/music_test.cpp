@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/pc.h"
@@ -92,6 +93,15 @@ TEST(ParseMusic, SettingsStayInForceForLaterStrings) {
     EXPECT_FALSE(st.background);
     EXPECT_EQ(st.octave, 1);
     EXPECT_EQ(st.length, 60);
+}
+
+TEST(ParseMusic, ARowOfDotsStopsGrowingANoteAtAMinute) {
+    MusicState st;
+    auto notes = pc::parse_music("l1 c" + std::string(5000, '.'), st);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_GT(notes[0].sound_us, 0);
+    EXPECT_GT(notes[0].silent_us, 0);
+    EXPECT_LE(notes[0].sound_us + notes[0].silent_us, 90'000'000) << "about a minute at most";
 }
 
 TEST(NoteFrequency, EqualTemperamentAroundMiddleC) {

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Ages, BroomByAge,
 
 // The broom's pace: one step a frame at the usual speed counts, each step a
 // wait of 0.038 rounds per unit of the count read from speed.txt.
-TEST_F(Broom, ReadsItsSpeedFromTheFileAtEveryCall) {
+TEST_F(Broom, ReadsItsSpeedFromTheFileAndHoldsIt) {
     TestMachine t;
     Pet pet;
     pet.draw_room();
@@ -130,8 +130,10 @@ TEST_F(Broom, ReadsItsSpeedFromTheFileAtEveryCall) {
     float run_speed = 1000;
     auto sweep = [&] { return machine_seconds([&] { clean_animation(age, run_speed); }); };
     EXPECT_NEAR(sweep(), 77 / 70.086, 0.03);
-    speed_file("1000000");  // 38000 rounds, 0.38 s a step
-    EXPECT_NEAR(sweep(), 77 * 0.38, 77 / 70.086);
+    // The count is held to 20000 when read: 760 rounds, 7.6 ms a step, which
+    // still fits in the frame each step waits for.
+    speed_file("1000000");
+    EXPECT_NEAR(sweep(), 77 / 70.086, 0.03);
     speed_file("0");  // no waits: the retrace alone paces it
     EXPECT_NEAR(sweep(), 77 / 70.086, 0.03);
     EXPECT_EQ(run_speed, 1000);

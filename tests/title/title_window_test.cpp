@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "memorial/name_banner.h"
+#include "tests/support/commands.h"
 #include "tests/support/headless_run.h"
 
 extern char** environ;
@@ -28,16 +29,8 @@ using Clock = std::chrono::steady_clock;
 using testing_support::GameDir;
 using testing_support::text_row;
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using testing_support::on_path;
+using testing_support::output_of;
 
 // An Xvfb of the test's own, so that no other window on this machine is
 // counted; it ends with the test. Its odd size tells it from any other
@@ -76,7 +69,7 @@ class OwnDisplay {
                 pid_ = -1;  // the number was taken
                 return false;
             }
-            std::string root = output_of("DISPLAY=" + name + " xwininfo -root 2>/dev/null");
+            std::string root = output_of({"xwininfo", "-root"}, {"DISPLAY=" + name});
             if (root.find("Width: 1031") != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -97,7 +90,7 @@ class OwnDisplay {
 
 // Named windows on the display: with no window manager, those of programs.
 int named_windows(const std::string& display) {
-    std::istringstream tree(output_of("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null"));
+    std::istringstream tree(output_of({"xwininfo", "-root", "-tree"}, {"DISPLAY=" + display}));
     int n = 0;
     for (std::string line; std::getline(tree, line);) {
         auto id = line.find("0x");
@@ -128,8 +121,7 @@ std::string padded(const std::string& s) {
 }
 
 TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
-    if (output_of("command -v xwininfo >/dev/null && command -v xdotool >/dev/null && echo y") !=
-        "y\n") {
+    if (!on_path("xwininfo") || !on_path("xdotool")) {
         GTEST_SKIP() << "needs xwininfo and xdotool";
     }
     OwnDisplay display;
@@ -150,7 +142,7 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
         dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
         {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(pid, 0);
-    const std::string x = "DISPLAY=" + display.name() + " ";
+    const std::vector<std::string> x = {"DISPLAY=" + display.name()};
 
     // Watch the windows through the whole start; at speed 1000 the chick
     // is bouncing about seven seconds in.
@@ -162,7 +154,7 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
             most_windows = std::max(most_windows, named_windows(display.name()));
             saw_title_process = saw_title_process || title_running(pid);
             if (window.empty()) {
-                window = output_of(x + "xdotool search --name '^Nuppelchen' 2>/dev/null");
+                window = output_of({"xdotool", "search", "--name", "^Nuppelchen"}, x);
                 window = window.substr(0, window.find('\n'));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -175,7 +167,7 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
 
     // F12 saves the window's picture into the game directory.
     auto screenshot = [&](const std::string& name) {
-        output_of(x + "xdotool mousemove --window " + window + " 50 50 key F12");
+        output_of({"xdotool", "mousemove", "--window", window, "50", "50", "key", "F12"}, x);
         auto deadline = Clock::now() + std::chrono::seconds(5);
         while (!dir.exists(name) && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -187,7 +179,7 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
     EXPECT_EQ(text_row(title, 15), padded(std::string(10, ' ') + "THE PIXEL HATCHLING"));
 
     // A key in the window ends the title; the game greets in the same window.
-    output_of(x + "xdotool key space");
+    output_of({"xdotool", "key", "space"}, x);
     watch_until(Clock::now() + std::chrono::seconds(3));
     auto greeting = screenshot("bildschirm-002.png");
     ASSERT_EQ(greeting.width, 320);

@@ -74,7 +74,7 @@ private:
 std::unique_ptr<Frontend> make_headless_frontend(const Options& o, std::string* error) {
     std::vector<ScriptStep> steps;
     if (!o.script.empty()) {
-        auto text = read_host_file(o.script, 16 << 20);
+        auto text = read_host_file(o.script, 16 << 20, true);
         if (!text) {
             *error = "cannot read script " + o.script + ": " + std::strerror(errno);
             return nullptr;

@@ -3,6 +3,7 @@
 // game runs at the speed of the PC it was written for.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,9 @@
 #include "platform/frontends/sdl/sdl_layout.h"
 #include "platform/frontends/sdl/sdl_scale.h"
 #include "platform/frontends/sdl/sdl_settings.h"
+#include "platform/frontends/sdl/sdl_window_manager.h"
 #include "platform/frontends/sdl_module.h"
+#include "platform/frontends/window_icon.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -37,7 +40,11 @@ constexpr auto MAX_LAG = milliseconds(250);
 // Ahead by more than this only happens when the clock was moved from
 // outside; waiting it out would freeze the window.
 constexpr auto MAX_LEAD = milliseconds(500);
-constexpr auto TITLE_NOTICE = milliseconds(2000);
+constexpr auto TITLE_NOTICE = milliseconds(4000);
+// The screenshot as the monitor showed it: each pixel 5 wide and 6 tall
+// gives 1600x1200, exactly 4:3 with every pixel the same size.
+constexpr int SHOT_SCALE_X = 5;
+constexpr int SHOT_SCALE_Y = 6;
 // The last notes of a run may still be sounding when the program ends.
 constexpr int DRAIN_MS = 1500;
 
@@ -100,6 +107,8 @@ class SdlFrontend : public Frontend {
     bool make_stretch_texture(int w, int h);
     void notice(const std::string& text);
     void save_screenshot(const std::uint8_t* frame);
+    bool fullscreen() const;
+    void set_fullscreen(bool on);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -118,6 +127,10 @@ class SdlFrontend : public Frontend {
 
     bool redraw_ = true;
     bool closing_ = false;
+    // Full screen by covering the screen with the window, where no window
+    // manager would carry out SDL's request; the window's place to go back to.
+    bool covering_ = false;
+    SDL_Rect windowed_{};
     std::uint8_t shown_[Screen::BYTES] = {};
     std::uint32_t rgb_[256] = {};
     std::uint32_t pixels_[Screen::BYTES] = {};
@@ -192,7 +205,6 @@ bool SdlFrontend::open_window(std::string* error) {
                 std::min(settings_.height, std::max(usable.h, 200))};
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, flags);
     if (window_ == nullptr) {
@@ -200,6 +212,16 @@ bool SdlFrontend::open_window(std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
+    if (const WindowIcon* icon = window_icon; icon != nullptr && icon->rgba != nullptr) {
+        // SDL copies the pixels; the surface only lends them for the call.
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(icon->rgba), icon->width, icon->height, 32, icon->width * 4,
+            SDL_PIXELFORMAT_RGBA32);
+        if (picture != nullptr) {
+            SDL_SetWindowIcon(window_, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
     // No graphics card to render with: OpenGL could only draw by processor
     // too, and merely trying it loads a software rasteriser that costs a
     // tenth of a second and some 70 MB that stay.
@@ -237,6 +259,7 @@ bool SdlFrontend::open_window(std::string* error) {
             return false;
         }
     }
+    if (settings_.fullscreen) set_fullscreen(true);
     return true;
 }
 
@@ -244,8 +267,7 @@ void SdlFrontend::close() {
     if (closing_) return;
     closing_ = true;
     if (window_ != nullptr) {
-        Uint32 flags = SDL_GetWindowFlags(window_);
-        settings_.fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        settings_.fullscreen = fullscreen();
         if (std::string path = settings_path(); !path.empty()) {
             write_host_file_atomic(path, sdl::format_window_settings(settings_));
         }
@@ -269,7 +291,7 @@ void SdlFrontend::tick(Machine& m) {
     while (SDL_PollEvent(&e)) handle(e, m);
     keep_pace(m);
     if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
-        SDL_SetWindowTitle(window_, TITLE);
+        sdl::set_window_title(window_, TITLE);
         title_reset_at_.reset();
     }
     // Ticks come at frame boundaries; a frame is shown once, and only when
@@ -317,7 +339,7 @@ void SdlFrontend::handle(const SDL_Event& e, Machine& m) {
                     m.request_stop(0);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+                    if (!fullscreen()) {
                         settings_.width = e.window.data1;
                         settings_.height = e.window.data2;
                     }
@@ -355,12 +377,9 @@ void SdlFrontend::handle(const SDL_Event& e, Machine& m) {
 
 void SdlFrontend::act(sdl::WindowAction a, Machine& m) {
     switch (a) {
-        case sdl::WindowAction::toggle_fullscreen: {
-            bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            redraw_ = true;
+        case sdl::WindowAction::toggle_fullscreen:
+            set_fullscreen(!fullscreen());
             break;
-        }
         case sdl::WindowAction::screenshot:
             save_screenshot(m.screen.data());
             break;
@@ -467,29 +486,75 @@ void SdlFrontend::present_by_processor(int first_row, int last_row) {
     }
 }
 
+bool SdlFrontend::fullscreen() const {
+    return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlFrontend::set_fullscreen(bool on) {
+    redraw_ = true;
+    if (on == fullscreen()) return;
+    if (!on && covering_) {
+        covering_ = false;
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        return;
+    }
+    if (!on || sdl::has_window_manager(window_)) {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    covering_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
+}
+
 void SdlFrontend::notice(const std::string& text) {
-    SDL_SetWindowTitle(window_, (std::string(TITLE) + " – " + text).c_str());
+    sdl::set_window_title(window_, (std::string(TITLE) + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
 }
 
+// Two pictures: the screen itself, 320x200 with each pixel's colour index,
+// and beside it the same at 4:3 as the monitor showed it.
 void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
     namespace fs = std::filesystem;
     fs::path dir = game_directory().empty() ? fs::current_path() : fs::path(game_directory());
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
-        char name[32];
+        char name[32], wide_name[32];
         std::snprintf(name, sizeof name, "bildschirm-%03d.png", n);
+        std::snprintf(wide_name, sizeof wide_name, "bildschirm-%03d-4x3.png", n);
         fs::path p = dir / name;
-        if (fs::exists(p, ec)) continue;
-        std::string err;
-        if (write_indexed_png(p.string(), frame, Screen::W, Screen::H, &err)) {
-            notice("Bild gespeichert: " + p.string());
-        } else {
-            notice("Bild nicht gespeichert: " + err);
+        fs::path wide = dir / wide_name;
+        if (fs::exists(p, ec) || fs::exists(wide, ec)) continue;
+        constexpr int WIDE_W = Screen::W * SHOT_SCALE_X, WIDE_H = Screen::H * SHOT_SCALE_Y;
+        std::vector<std::uint8_t> big(static_cast<std::size_t>(WIDE_W) * WIDE_H);
+        for (int y = 0; y < WIDE_H; ++y) {
+            const std::uint8_t* src = frame + (y / SHOT_SCALE_Y) * Screen::W;
+            std::uint8_t* dst = big.data() + static_cast<std::size_t>(y) * WIDE_W;
+            for (int x = 0; x < WIDE_W; ++x) dst[x] = src[x / SHOT_SCALE_X];
         }
+        std::string err;
+        std::string text;
+        if (!write_indexed_png(p.string(), frame, Screen::W, Screen::H, &err)) {
+            text = "Bild nicht gespeichert: " + err;
+        } else if (!write_indexed_png(wide.string(), big.data(), WIDE_W, WIDE_H, &err)) {
+            text = "Bild gespeichert: " + p.string() + " (4:3 nicht: " + err + ")";
+        } else {
+            text = "Bild gespeichert: " + p.string() + " und " + wide.filename().string();
+        }
+        notice(text);
+        report_problem(text);
         return;
     }
     notice("Bild nicht gespeichert: zu viele Bilder");
+    report_problem("Bild nicht gespeichert: zu viele Bilder in " + dir.string());
 }
 
 }  // namespace

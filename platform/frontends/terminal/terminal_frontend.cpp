@@ -1,13 +1,22 @@
-// The game in a true-colour terminal: the frame drawn with half blocks,
-// keys from the tty, machine time paced by the wall clock.
+// The game in a colour terminal: the frame drawn with half blocks, the
+// game's texts as characters where the picture is too small to read them,
+// keys from the tty, sound on the sound card where there is one, machine
+// time paced by the wall clock.
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "platform/devices/cp437.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/sdl_module.h"
+#include "platform/frontends/terminal/terminal_colours.h"
 #include "platform/frontends/terminal/terminal_keys.h"
 #include "platform/frontends/terminal/terminal_picture.h"
 #include "platform/frontends/terminal/terminal_render.h"
+#include "platform/frontends/terminal/terminal_text.h"
 #include "platform/frontends/terminal/terminal_tty.h"
 
 namespace pc {
@@ -29,10 +38,61 @@ constexpr auto MAX_LAG = milliseconds(250);
 constexpr auto MAX_LEAD = milliseconds(500);
 // An ESC with nothing after it for this long was the ESC key itself.
 constexpr auto ESC_TIMEOUT = milliseconds(30);
+// A hint that has to stand on the picture goes again after this long.
+constexpr auto HINT_TIME = milliseconds(6000);
+// The last notes of a run may still be sounding when the program ends.
+constexpr int DRAIN_MS = 1500;
+// The smallest terminal in which every pixel has a half cell of its own.
+constexpr int FULL_COLS = 320;
+constexpr int FULL_ROWS = 120;
+constexpr std::uint8_t HINT_COLOUR = 15;
+
+std::string hint_text(int cols, int rows) {
+    return "Volle Auflösung ab " + std::to_string(FULL_COLS) + "×" + std::to_string(FULL_ROWS) +
+           " Zeichen (dieses Terminal: " + std::to_string(cols) + "×" + std::to_string(rows) + ")";
+}
+
+std::u32string to_u32(const std::string& utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) out += decode_utf8(utf8, i);
+    return out;
+}
+
+// The square waves of the window's sound, for a player at this computer.
+class TerminalSound {
+  public:
+    bool open() {
+        std::string why;
+        card_ = open_sdl_sound(&why);
+        return card_ != nullptr;
+    }
+    void play(const Tone& t, std::int64_t now_us) {
+        if (card_) card_->play(t, now_us);
+    }
+    void close() {
+        if (!card_) return;
+        card_->close(DRAIN_MS);
+        card_.reset();
+    }
+
+  private:
+    std::unique_ptr<SoundOut> card_;
+};
+
+// Over a remote login the computer's speakers are in another room; sound
+// that is carried back (a forwarded sound server) is the player's own.
+bool sound_is_local() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    bool remote = set("SSH_CONNECTION") || set("SSH_CLIENT") || set("SSH_TTY");
+    return !remote || set("PULSE_SERVER");
+}
 
 class TerminalFrontend : public Frontend {
   public:
-    TerminalFrontend() {
+    explicit TerminalFrontend(ColourMode mode) : mode_(mode) {
         auto now = std::chrono::system_clock::now().time_since_epoch();
         start_epoch_ = std::chrono::duration<double>(now).count() -
                        static_cast<double>(machine().now_us()) / 1e6;
@@ -42,6 +102,7 @@ class TerminalFrontend : public Frontend {
     ~TerminalFrontend() override { close(); }
 
     bool open(std::string* error) { return tty_.open(error); }
+    void open_sound() { sound_.open(); }
 
     void tick(Machine& m) override {
         keep_pace(m.now_us());
@@ -49,13 +110,15 @@ class TerminalFrontend : public Frontend {
         present(m.screen.data());
     }
 
-    // The speaker has no counterpart here: a terminal bell is one fixed
-    // beep, and ringing it for every note of a tune would be noise, not
-    // music. The game's tunes are never needed to play it.
-    void tone(const Tone&) override {}
+    // A terminal bell is one fixed beep, not a speaker: the tunes go to the
+    // sound card, or nowhere.
+    void tone(const Tone& t) override { sound_.play(t, machine().now_us()); }
 
     double start_epoch_seconds() const override { return start_epoch_; }
-    void close() override { tty_.close(); }
+    void close() override {
+        tty_.close();
+        sound_.close();
+    }
 
   private:
     void keep_pace(std::int64_t now_us) {
@@ -84,14 +147,27 @@ class TerminalFrontend : public Frontend {
         input_.erase(0, d.consumed);
     }
 
+    // Smaller than full resolution, the texts are written as characters.
+    bool shrunk() const { return layout_.cols > 0 && layout_.cols < FULL_COLS; }
+    // The row the hint stays on when the picture leaves one free; -1 when not.
+    int free_row() const {
+        if (layout_.top + layout_.rows < layout_.term_rows) return layout_.term_rows - 1;
+        if (layout_.top > 0) return 0;
+        return -1;
+    }
+    bool hint_on_picture(Clock::time_point now) const {
+        return shrunk() && free_row() < 0 && now < hint_until_;
+    }
+
     void present(const std::uint8_t* frame) {
         int cols = 0, rows = 0;
+        auto now = Clock::now();
         if (tty_.size_changed(cols, rows)) {
             layout_ = layout_picture(cols, rows);
             shown_.clear();  // the terminal may have scrambled what it showed
             redraw_ = true;
+            hint_until_ = now + HINT_TIME;
         }
-        auto now = Clock::now();
         if (now - last_present_ < PRESENT_INTERVAL) return;
         int first = Screen::H, last = -1;
         for (int y = 0; y < Screen::H; ++y) {
@@ -101,49 +177,108 @@ class TerminalFrontend : public Frontend {
             }
         }
         if (redraw_) first = 0, last = Screen::H - 1;
-        if (last < 0) return;
+        bool hint_now = hint_on_picture(now);
+        if (last < 0 && hint_now == hint_shown_) return;
         // Too small a terminal shows nothing; clearing it once is enough.
         if (layout_.cols == 0 && !redraw_) return;
         redraw_ = false;
-        std::memcpy(last_frame_ + first * Screen::W, frame + first * Screen::W,
-                    static_cast<std::size_t>(last - first + 1) * Screen::W);
         last_present_ = now;
-        resample_rows(frame, layout_, first, last, cells_);
+        if (last >= 0) {
+            std::memcpy(last_frame_ + first * Screen::W, frame + first * Screen::W,
+                        static_cast<std::size_t>(last - first + 1) * Screen::W);
+            resample_rows(frame, layout_, first, last, cells_);
+            if (shrunk()) read_text_rows(frame, first / 8, last / 8, text_);
+        }
+        const bool full = shown_.empty() || shown_.size() != cells_.size();
         out_.clear();
-        render_cells(cells_, shown_, layout_, out_);
+        if (shrunk()) {
+            composed_ = cells_;
+            overlay_text(last_frame_, text_, layout_, composed_);
+            if (hint_now) put_hint_on_picture();
+            render_cells(composed_, shown_, layout_, out_, mode_);
+        } else {
+            render_cells(cells_, shown_, layout_, out_, mode_);
+        }
+        hint_shown_ = hint_now;
+        if (full && shrunk() && free_row() >= 0) put_hint_in_free_row();
         if (!out_.empty()) tty_.write_all(out_);
     }
 
+    void put_hint_on_picture() {
+        std::u32string hint = to_u32(hint_text(layout_.term_cols, layout_.term_rows));
+        if (static_cast<int>(hint.size()) > layout_.cols) hint.resize(layout_.cols);
+        Cell* row = composed_.data() + static_cast<std::size_t>(layout_.rows - 1) * layout_.cols;
+        for (int c = 0; c < layout_.cols; ++c) row[c] = Cell{0, 0, U' ', 0};
+        int left = (layout_.cols - static_cast<int>(hint.size())) / 2;
+        for (std::size_t i = 0; i < hint.size(); ++i)
+            row[left + i] = Cell{0, 0, hint[i], HINT_COLOUR};
+    }
+
+    void put_hint_in_free_row() {
+        std::u32string hint = to_u32(hint_text(layout_.term_cols, layout_.term_rows));
+        if (static_cast<int>(hint.size()) > layout_.term_cols) hint.resize(layout_.term_cols);
+        int left = (layout_.term_cols - static_cast<int>(hint.size())) / 2;
+        out_ += "\x1b[" + std::to_string(free_row() + 1) + ";" + std::to_string(left + 1) + "H";
+        out_ += colour_sequence(HINT_COLOUR, 0, mode_);
+        for (char32_t c : hint) append_utf8(out_, c);
+    }
+
     Tty tty_;
+    TerminalSound sound_;
+    ColourMode mode_;
     PictureLayout layout_;
-    std::vector<Cell> cells_;  // the picture as sampled from last_frame_
-    std::vector<Cell> shown_;  // the picture as the terminal shows it
+    std::vector<Cell> cells_;     // the picture as sampled from last_frame_
+    std::vector<Cell> composed_;  // the picture with the texts and the hint on it
+    std::vector<Cell> shown_;     // the picture as the terminal shows it
+    ScreenText text_{};           // the text layer as read from last_frame_
     bool redraw_ = true;
+    bool hint_shown_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};
     std::string out_;
     std::string input_;
     Clock::time_point last_input_{};
     Clock::time_point last_present_{};
+    Clock::time_point hint_until_{};
     Clock::time_point wall_base_{};
     std::int64_t machine_base_us_ = 0;
     double start_epoch_ = 0;
 };
 
+std::string too_few_colours(const std::string& term, int colours) {
+    std::string what = colours >= 0 ? "shows " + std::to_string(colours) + " colours"
+                                    : "is not known to show 256 colours";
+    return "TERM=" + term + " " + what +
+           ", the game needs 256 (try TERM=xterm-256color, or play in a window)";
+}
+
 }  // namespace
 
+bool terminal_present() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
+
 std::unique_ptr<Frontend> make_terminal_frontend(const Options& o, std::string* error) {
-    (void)o;
     std::string why = Tty::unusable_reason();
     if (!why.empty()) {
         if (error) *error = "terminal: " + why;
         return nullptr;
     }
-    auto f = std::make_unique<TerminalFrontend>();
+    const char* colorterm = std::getenv("COLORTERM");
+    const char* term_env = std::getenv("TERM");
+    std::string term = term_env != nullptr ? term_env : "";
+    int colours = terminfo_colours(read_terminfo_entry(term));
+    ColourMode mode = choose_colour_mode(colorterm != nullptr ? colorterm : "", term, colours);
+    if (mode == ColourMode::TOO_FEW) {
+        if (error) *error = "terminal: " + too_few_colours(term, colours);
+        return nullptr;
+    }
+    auto f = std::make_unique<TerminalFrontend>(mode);
     std::string err;
     if (!f->open(&err)) {
         if (error) *error = "terminal: " + err;
         return nullptr;
     }
+    if (!o.mute && sound_is_local()) f->open_sound();
     return f;
 }
 

@@ -23,6 +23,10 @@ PictureLayout layout_picture(int term_cols, int term_rows);
 
 struct Cell {
     std::uint8_t upper = 0, lower = 0;  // palette indices
+    // A character of the game's text written over the picture instead of
+    // the two pixels (0: none), in palette colour `ink` on black.
+    char32_t glyph = 0;
+    std::uint8_t ink = 0;
     bool operator==(const Cell&) const = default;
 };
 

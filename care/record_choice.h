@@ -1,0 +1,40 @@
+// Which copy of the pet's record a start trusts, and what is kept when a new
+// record must be written where an old one stood.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using RecordFields = std::vector<std::string>;
+
+// Whole: twelve fields, of which the saved date (MM-DD-YYYY) and the saved
+// time (HH:MM:SS) name a day of the calendar and a moment of the day. Every
+// save of the game leaves such a record; a file cut short, emptied or
+// filled with other bytes does not.
+bool is_whole_record(const RecordFields& f);
+// Of two whole records, whether `a` was saved later than `b`.
+bool saved_later(const RecordFields& a, const RecordFields& b);
+// The record the installation writes, "ja" alone: no pet yet, one to hatch.
+bool is_install_record(const RecordFields& f);
+
+enum class TrustedCopy { ROOT, HOME, NEITHER };
+
+// The root copy is the one a start reads. The copy in the game directory is
+// written first at every save, so it stands in when the root copy is not
+// whole, and wins when it is the newer (the root copy's last write failed).
+// root and home as read; nullopt for a copy that is missing or unreadable.
+TrustedCopy choose_record(const std::optional<RecordFields>& root,
+                          const std::optional<RecordFields>& home);
+
+// Reads both copies and returns the fields of the trusted one, telling the
+// player in one line when that is not the root copy; nullopt when neither
+// can be trusted and the start must install anew.
+std::optional<RecordFields> read_trusted_record(const std::string& root_path);
+
+// Before the installation writes a new record: whatever stands under either
+// record name and holds more than the installation's "ja" is moved to the
+// next free nuppel.alt.N beside it, never over an older one, and the player
+// is told where. false, and the player told, when something could not be
+// moved; then nothing may be written over it.
+bool keep_old_records(const std::string& root_path);

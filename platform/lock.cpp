@@ -1,0 +1,93 @@
+#include "platform/lock.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices/files.h"
+
+namespace pc {
+namespace {
+
+// Never closed: the lock lasts as long as the process.
+int g_lock_fd = -1;
+
+bool ends_with(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+bool is_mkstemp_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The game writes only these kinds of file: records and switches (.npl),
+// the speed count, readme, window settings and kept pages (.txt), and
+// screenshots (.png).
+bool is_game_file_name(std::string_view name) {
+    if (name.empty() || name[0] == '.' || name.find('/') != std::string_view::npos) return false;
+    return ends_with(name, ".npl") || ends_with(name, ".txt") || ends_with(name, ".png");
+}
+
+void remove_leftovers_in(const std::string& folder) {
+    DIR* d = opendir(folder.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> doomed;
+    while (dirent* e = readdir(d)) {
+        if (is_leftover_temporary(e->d_name)) doomed.push_back(folder + "/" + e->d_name);
+    }
+    closedir(d);
+    for (const std::string& path : doomed) {
+        struct stat st {};
+        // Only plain files: whatever else carries such a name is not ours.
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+}
+
+}  // namespace
+
+bool is_leftover_temporary(const std::string& name) {
+    // "." + name + "." + XXXXXX, as write_host_file_atomic makes them.
+    if (name.size() < 1 + 1 + 1 + 6 || name[0] != '.') return false;
+    std::size_t dot = name.size() - 7;
+    if (name[dot] != '.') return false;
+    for (std::size_t i = dot + 1; i < name.size(); ++i) {
+        if (!is_mkstemp_letter(name[i])) return false;
+    }
+    return is_game_file_name(std::string_view(name).substr(1, dot - 1));
+}
+
+bool lock_game_directory(std::string* error) {
+    int fd = open(LOCK_FILE, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        *error = std::string("Spielverzeichnis nicht sperrbar / cannot lock the game directory: ") +
+                 LOCK_FILE + ": " + std::strerror(errno);
+        return false;
+    }
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        int why = errno;
+        close(fd);
+        if (why == EWOULDBLOCK) {
+            *error = "Nuppelchen läuft schon in " + game_directory() +
+                     " / Nuppelchen is already running in this game directory";
+        } else {
+            *error =
+                std::string("Spielverzeichnis nicht sperrbar / cannot lock the game directory: ") +
+                std::strerror(why);
+        }
+        return false;
+    }
+    g_lock_fd = fd;
+    remove_leftovers_in(".");
+    remove_leftovers_in(ROOT_STANDIN);
+    return true;
+}
+
+}  // namespace pc

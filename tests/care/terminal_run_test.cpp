@@ -1,0 +1,202 @@
+// The game in a terminal, as a player sees it: a real terminal of a given
+// size (tmux), the screen read back as the characters on it. A small
+// terminal must still show the menu, the panel and the pet's words as text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/player_tools.h"
+#include "tests/support/sound_runs.h"
+
+using testing_support::GameDir;
+using testing_support::TmuxSession;
+
+namespace {
+
+bool has(const std::string& screen, const std::string& what) {
+    return screen.find(what) != std::string::npos;
+}
+
+// nuppel in the terminal on a fresh game directory: it installs and
+// hatches a new pet, which greets the player.
+std::string game_command(const GameDir& dir, const std::string& env = "",
+                         const std::string& args = "") {
+    return "env NUPPEL_HOME='" + dir.home().string() + "' " + env + " '" +
+           testing_support::bin_path("nuppel") + "' " + args + " 2>'" +
+           (dir.home() / "stderr.txt").string() + "'";
+}
+
+#define SKIP_WITHOUT_TMUX() \
+    if (testing_support::find_tool("tmux").empty()) GTEST_SKIP() << "tmux is not installed"
+
+// ------------------------------------------------------------------ sizes
+
+struct SizeCase {
+    const char* name;
+    int cols, rows;
+    bool texts_as_characters;  // smaller than full resolution
+};
+
+class TerminalSize : public ::testing::TestWithParam<SizeCase> {};
+
+const SizeCase SIZES[] = {
+    {"Small80x24", 80, 24, true},
+    {"Tall80x50", 80, 50, true},
+    {"Wide200x40", 200, 40, true},
+    {"Full330x130", 330, 130, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalSize, ::testing::ValuesIn(SIZES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(TerminalSize, TextsReadAsCharactersWhereThePictureIsShrunk) {
+    SKIP_WITHOUT_TMUX();
+    const SizeCase& c = GetParam();
+    GameDir dir;
+    TmuxSession tmux(dir.home(), c.cols, c.rows, game_command(dir, "SDL_AUDIODRIVER=dummy"));
+    ASSERT_TRUE(tmux.started());
+    const std::string hint = "Volle Auflösung ab 320×120 Zeichen";
+    bool hint_seen = false;
+    auto cared_for = [&](const std::string& s) {
+        hint_seen = hint_seen || has(s, hint);
+        return has(s, "Essen") && has(s, "Spielen") && has(s, "Gewicht:") &&
+               has(s, "Nuppelchen!!!");
+    };
+    if (c.texts_as_characters) {
+        std::string s = tmux.wait_for(cared_for);
+        EXPECT_TRUE(cared_for(s)) << "the screen at " << c.cols << "x" << c.rows << ":\n"
+                                  << s << "\n"
+                                  << dir.read("stderr.txt");
+        EXPECT_TRUE(hint_seen) << "a line tells the size for full resolution";
+        // The pet's words stand on one line as the game wrote them.
+        EXPECT_TRUE(has(s, "Ich bin dein neues Nuppelchen!!!")) << s;
+    } else {
+        // At full resolution every pixel has its own half cell: the texts
+        // are pixels like the rest, and no hint is needed.
+        std::string s = tmux.wait_for([&](const std::string& s) {
+            hint_seen = hint_seen || has(s, hint);
+            return has(s, "\xe2\x96\x80");  // the picture is being drawn
+        });
+        std::string later = tmux.wait_for(
+            [&](const std::string& s) {
+                hint_seen = hint_seen || has(s, hint);
+                return has(s, "Essen");
+            },
+            12);
+        EXPECT_FALSE(has(later, "Essen")) << later;
+        EXPECT_FALSE(hint_seen);
+    }
+}
+
+// ------------------------------------------------------------------ colours
+
+struct ColourCase {
+    const char* name;
+    const char* env;
+    bool plays;
+    const char* sequence;  // what the colours are sent as, or the refusal
+};
+
+class TerminalColours : public ::testing::TestWithParam<ColourCase> {};
+
+const ColourCase COLOURS[] = {
+    {"EightColoursAreRefused", "TERM=screen", false,
+     "TERM=screen shows 8 colours, the game needs 256"},
+    {"TwoHundredFiftySix", "TERM=xterm-256color", true, "[38;5;"},
+    {"TrueColourWhenAnnounced", "TERM=xterm-256color COLORTERM=truecolor", true, "[38;2;"},
+    {"TrueColourOnAnEightColourName", "TERM=screen COLORTERM=24bit", true, "[38;2;"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalColours, ::testing::ValuesIn(COLOURS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(TerminalColours, AsManyColoursAsTheTerminalHasOrAClearLine) {
+    SKIP_WITHOUT_TMUX();
+    const ColourCase& c = GetParam();
+    GameDir dir;
+    TmuxSession tmux(dir.home(), 80, 24,
+                     game_command(dir, std::string("SDL_AUDIODRIVER=dummy ") + c.env));
+    ASSERT_TRUE(tmux.started());
+    if (!c.plays) {
+        tmux.wait_for([&](const std::string&) { return tmux.exit_status().has_value(); }, 30);
+        EXPECT_EQ(tmux.exit_status(), 1);
+        std::string err = dir.read("stderr.txt");
+        EXPECT_NE(err.find(c.sequence), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        return;
+    }
+    tmux.wait_for([](const std::string& s) { return has(s, "Essen"); });
+    std::string colours = tmux.screen(true);
+    EXPECT_NE(colours.find(c.sequence), std::string::npos) << colours.substr(0, 400);
+}
+
+// ------------------------------------------------------------------ sound
+
+struct SoundCase {
+    const char* name;
+    const char* env;
+    const char* args;
+    bool sounds;
+};
+
+class TerminalSound : public ::testing::TestWithParam<SoundCase> {};
+
+const SoundCase SOUNDS[] = {
+    {"OnTheSoundCard", "", "", true},
+    {"SilentOverARemoteLogin", "SSH_CONNECTION='192.0.2.1 50000 192.0.2.2 22'", "", false},
+    {"ForwardedSoundIsThePlayers", "SSH_CONNECTION='192.0.2.1 50000 192.0.2.2 22' PULSE_SERVER=x",
+     "", true},
+    {"Muted", "", "--mute", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalSound, ::testing::ValuesIn(SOUNDS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(TerminalSound, TheGreetingBeepsWhereThePlayerCanHearIt) {
+    SKIP_WITHOUT_TMUX();
+    const SoundCase& c = GetParam();
+    GameDir dir;
+    std::string audio = (dir.home() / "audio.raw").string();
+    {
+        TmuxSession tmux(
+            dir.home(), 80, 24,
+            game_command(dir, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio + "' " + c.env,
+                         c.args));
+        ASSERT_TRUE(tmux.started());
+        // The pet says hello letter by letter, a beep to each word.
+        std::string s = tmux.wait_for([](const std::string& s) { return has(s, "Nuppelchen!!!"); });
+        ASSERT_TRUE(has(s, "Nuppelchen!!!")) << s << dir.read("stderr.txt");
+    }
+    const int rate = 44100;
+    auto runs = testing_support::sounding_runs(testing_support::read_samples(audio), rate);
+    if (!c.sounds) {
+        EXPECT_TRUE(runs.empty()) << runs.size() << " sounds";
+        return;
+    }
+    // The hatching knocks first; each word of the greeting then begins with
+    // octave 1's C.
+    auto beeps = std::count_if(runs.begin(), runs.end(),
+                               [](const auto& r) { return std::abs(r.freq_hz - 65.406) < 0.5; });
+    EXPECT_GE(beeps, 3) << runs.size() << " sounds, not the greeting's beeps among them";
+}
+
+// ------------------------------------------------------------------ nowhere
+
+TEST(TerminalNowhere, WithoutDisplayOrTerminalOneLineSaysHowToPlay) {
+    GameDir dir;
+    // Standard input from /dev/null, no DISPLAY: started by a service, say.
+    int pid = testing_support::start_program(dir, {testing_support::bin_path("nuppel")},
+                                             {"WAYLAND_DISPLAY="});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(testing_support::wait_program(pid, 60), 2);
+    std::string err = dir.read("stderr.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--headless --script FILE"), std::string::npos) << err;
+    EXPECT_FALSE(dir.exists("nuppel.npl")) << "no game was played";
+}
+
+}  // namespace

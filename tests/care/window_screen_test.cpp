@@ -1,0 +1,252 @@
+// The window on a bare X server (no window manager), driven as a player
+// drives it: keys typed with xdotool, the whole screen read back with xwd.
+// Full screen must cover the screen with the 4:3 picture between black
+// bars and come back to the window; F12 must say where its pictures went.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/devices/palette.h"
+#include "platform/frontends/png.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/player_tools.h"
+
+using testing_support::GameDir;
+using testing_support::run_tool;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+class WindowScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "xprop"}) {
+            if (testing_support::find_tool(tool).empty())
+                GTEST_SKIP() << tool << " is not installed";
+        }
+        display_ = std::make_unique<testing_support::VirtualDisplay>(1920, 1080);
+        if (!display_->ok()) GTEST_SKIP() << "Xvfb did not start";
+        // A first start: no title program, the egg hatches in the room.
+        pid_ = testing_support::start_program(
+            dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
+            {display_->env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
+        ASSERT_GT(pid_, 0);
+        auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (window_.empty() && Clock::now() < deadline) {
+            std::string found = x({"xdotool", "search", "--class", "nuppel"});
+            window_ = found.substr(0, found.find('\n'));
+            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (window_.empty()) {
+            std::string err = dir_.read("stderr.txt");
+            if (err.find("sdl: ") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
+            FAIL() << "no window came: " << err;
+        }
+        wait_for_the_room();
+    }
+
+    // Waits (a guard, not a measure) until the room's sky fills a good part
+    // of the screen: the checks below need a picture, not the black of the
+    // first moments.
+    void wait_for_the_room() const {
+        const std::uint32_t sky = 0x55FFFF;  // palette colour 11
+        auto deadline = Clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            testing_support::ScreenShot s = testing_support::grab_screen(*display_);
+            auto lit = std::count(s.rgb.begin(), s.rgb.end(), sky);
+            if (lit > static_cast<long>(s.rgb.size()) / 20 || Clock::now() > deadline) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    // Reads the title bar until it says `want` (a guard of 20 s, not a
+    // measure); what it said last.
+    std::string wait_for_title(const std::string& want) const {
+        std::string t = title();
+        for (auto deadline = Clock::now() + std::chrono::seconds(20);
+             t != want && Clock::now() < deadline; t = title()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return t;
+    }
+
+    void TearDown() override {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        EXPECT_EQ(testing_support::wait_program(pid_, 60), 0) << dir_.read("stderr.txt");
+    }
+
+    std::string x(const std::vector<std::string>& argv) const {
+        return run_tool(argv, {display_->env()}, false).out;
+    }
+
+    void key(const std::string& k) const {
+        x({"xdotool", "windowfocus", window_});
+        x({"xdotool", "key", k});
+    }
+
+    Rect geometry() const {
+        std::string s = x({"xdotool", "getwindowgeometry", "--shell", window_});
+        auto value = [&](const std::string& name) {
+            std::size_t at = s.find(name + "=");
+            return at == std::string::npos ? -1 : std::atoi(s.c_str() + at + name.size() + 1);
+        };
+        return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+    }
+
+    // Waits (a guard, not a measure) until the window has this place.
+    Rect wait_for_geometry(const Rect& want) const {
+        Rect g = geometry();
+        for (auto deadline = Clock::now() + std::chrono::seconds(20);
+             !(g == want) && Clock::now() < deadline; g = geometry()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return g;
+    }
+
+    std::string title() const {
+        std::string s = x({"xprop", "-id", window_, "_NET_WM_NAME"});
+        std::size_t q = s.find('"');
+        return q == std::string::npos ? s : s.substr(q + 1, s.rfind('"') - q - 1);
+    }
+
+    // F12, and the frame it saved.
+    pc::IndexedImage screenshot() {
+        ++shots_;
+        char name[40];
+        std::snprintf(name, sizeof name, "bildschirm-%03d.png", shots_);
+        key("F12");
+        auto deadline = Clock::now() + std::chrono::seconds(20);
+        pc::IndexedImage img;
+        while (img.width == 0 && Clock::now() < deadline) {
+            img = pc::decode_indexed_png(dir_.read(name));
+            if (img.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return img;
+    }
+
+    // The share of the frame's pixels that the screen does not show at
+    // their place in `dest` (each pixel's centre compared): the frame may
+    // move on a little between the look at the screen and F12.
+    static double mismatch(const testing_support::ScreenShot& screen, const pc::IndexedImage& frame,
+                           const Rect& dest) {
+        if (frame.width != 320 || screen.width == 0) return 1.0;
+        // A black frame would match any black screen.
+        if (std::count(frame.pixels.begin(), frame.pixels.end(), 0) > 64000 * 3 / 4) return 1.0;
+        const auto& pal = pc::palette_rgb();
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int xx = 0; xx < 320; ++xx) {
+                int sx = dest.x + static_cast<int>((xx + 0.5) * dest.w / 320);
+                int sy = dest.y + static_cast<int>((y + 0.5) * dest.h / 200);
+                const pc::Rgb& c = pal[frame.pixels[y * 320 + xx]];
+                std::uint32_t want = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+                if (screen.at(sx, sy) != want) ++wrong;
+            }
+        }
+        return wrong / 64000.0;
+    }
+
+    // Looks at the screen and takes F12 until the two agree (the picture
+    // is redrawn a moment after the window changed).
+    double best_match(const Rect& dest, testing_support::ScreenShot* screen) {
+        double best = 1.0;
+        for (int tries = 0; tries < 10 && best > 0.02; ++tries) {
+            *screen = testing_support::grab_screen(*display_);
+            best = std::min(best, mismatch(*screen, screenshot(), dest));
+        }
+        return best;
+    }
+
+    GameDir dir_;
+    std::unique_ptr<testing_support::VirtualDisplay> display_;
+    int pid_ = -1;
+    int shots_ = 0;
+    std::string window_;
+};
+
+// ------------------------------------------------------------------ full screen
+
+struct ToggleKey {
+    const char* name;
+    const char* key;
+};
+
+class WindowFullScreen : public WindowScreen, public ::testing::WithParamInterface<ToggleKey> {};
+
+const ToggleKey TOGGLES[] = {{"F11", "F11"}, {"AltEnter", "alt+Return"}};
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowFullScreen, ::testing::ValuesIn(TOGGLES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(WindowFullScreen, CoversTheScreenAt4To3BetweenBarsAndComesBack) {
+    const Rect window{480, 180, 960, 720};  // the first window on a 1920x1080 screen
+    ASSERT_EQ(wait_for_geometry(window), window);
+
+    key(GetParam().key);
+    const Rect screen{0, 0, 1920, 1080};
+    ASSERT_EQ(wait_for_geometry(screen), screen)
+        << "no window manager: the window covers the screen";
+    testing_support::ScreenShot shot;
+    // 1080 high at 4:3 is 1440 wide, centred: bars of 240 at each side.
+    EXPECT_LT(best_match({240, 0, 1440, 1080}, &shot), 0.02) << "the whole picture, not a crop";
+    int lit_in_bars = 0;
+    for (int y = 0; y < 1080; ++y) {
+        for (int xx = 0; xx < 240; ++xx)
+            lit_in_bars += (shot.at(xx, y) != 0) + (shot.at(1919 - xx, y) != 0);
+    }
+    EXPECT_EQ(lit_in_bars, 0) << "black bars beside the picture";
+
+    key(GetParam().key);
+    ASSERT_EQ(wait_for_geometry(window), window) << "back to the window it was";
+    EXPECT_LT(best_match(window, &shot), 0.02);
+    EXPECT_EQ(shot.at(100, 100), 0u) << "nothing of the picture outside the window";
+}
+
+// ------------------------------------------------------------------ F12
+
+TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
+    pc::IndexedImage frame = screenshot();
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 200);
+    const std::string where = (dir_.home() / "bildschirm-001.png").string();
+    const std::string said = "Bild gespeichert: " + where + " und bildschirm-001-4x3.png";
+    EXPECT_EQ(wait_for_title("Nuppelchen – " + said), "Nuppelchen – " + said);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (dir_.read("stderr.txt").find(said) == std::string::npos && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(dir_.read("stderr.txt"), "nuppel: " + said + "\n");
+
+    pc::IndexedImage wide = pc::decode_indexed_png(dir_.read("bildschirm-001-4x3.png"));
+    ASSERT_EQ(wide.width, 1600);
+    ASSERT_EQ(wide.height, 1200);
+    int wrong = 0;
+    for (int y = 0; y < 1200; ++y) {
+        for (int xx = 0; xx < 1600; ++xx) {
+            wrong += wide.pixels[y * 1600 + xx] != frame.pixels[(y / 6) * 320 + xx / 5];
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "each pixel 5 wide and 6 tall, as the monitor showed it";
+
+    // After a few seconds the title bar is the game's name again.
+    EXPECT_EQ(wait_for_title("Nuppelchen"), "Nuppelchen");
+}
+
+TEST_F(WindowScreen, TheWindowShowsTheChickAsItsIcon) {
+    std::string icon = x({"xprop", "-id", window_, "_NET_WM_ICON"});
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
+}
+
+}  // namespace
