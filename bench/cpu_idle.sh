@@ -106,7 +106,7 @@ size=${NUPPEL_BENCH_TERMINAL:-80x24}
 cols=${size%x*}
 rows=${size#*x}
 tmux -S "$tmux_socket" -f /dev/null new-session -d -x "$cols" -y "$rows" \
-    "exec env NUPPEL_HOME= TERM=tmux-256color COLORTERM=truecolor '$build/nuppel' --frontend terminal --home '$scratch/terminal' 2>'$scratch/terminal.log'"
+    "exec env NUPPEL_HOME= SDL_AUDIODRIVER=dummy TERM=tmux-256color COLORTERM=truecolor '$build/nuppel' --frontend terminal --home '$scratch/terminal' 2>'$scratch/terminal.log'"
 terminal_pid=$(tmux -S "$tmux_socket" list-panes -F '#{pane_pid}')
 tmux_pid=$(tmux -S "$tmux_socket" display-message -p '#{pid}')
 start_dosbox "$com" "$scratch/dos2"
