@@ -303,7 +303,7 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
             *status = 2;
             report_problem("no display and no terminal to play on: start " + o.program +
                            " in a desktop or a terminal, or drive it by script with --headless "
-                           "--script FILE (see --help)");
+                           "--home DIR --script FILE (see --help)");
             return nullptr;
         }
         if (!f) {
