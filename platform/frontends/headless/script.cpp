@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace pc {
 namespace {
@@ -20,6 +21,44 @@ std::string upper(std::string s) {
     return s;
 }
 
+struct NamedKey {
+    const char* name;
+    KeyPress key;
+};
+
+// The keys without a printable character of their own. Where two names give
+// the same key (CTRL-M is ENTER), the first is the one a recording writes.
+constexpr NamedKey NAMED_KEYS[] = {
+    {"ESC", {27, 0}},           {"ENTER", {13, 0}},       {"SPACE", {' ', 0}},
+    {"UP", {0, SCAN_UP}},       {"DOWN", {0, SCAN_DOWN}}, {"LEFT", {0, SCAN_LEFT}},
+    {"RIGHT", {0, SCAN_RIGHT}}, {"TAB", {9, 0}},          {"BACKSPACE", {8, 0}},
+    {"HOME", {0, 0x47}},        {"END", {0, 0x4F}},       {"PGUP", {0, 0x49}},
+    {"PGDN", {0, 0x51}},        {"INSERT", {0, 0x52}},    {"DELETE", {0, 0x53}},
+    {"F1", {0, 0x3B}},          {"F2", {0, 0x3C}},        {"F3", {0, 0x3D}},
+    {"F4", {0, 0x3E}},          {"F5", {0, 0x3F}},        {"F6", {0, 0x40}},
+    {"F7", {0, 0x41}},          {"F8", {0, 0x42}},
+};
+
+// Ctrl with a letter: the control characters 1 to 26.
+constexpr std::string_view CTRL_PREFIX = "CTRL-";
+// Any other key as its two codes: CODE:character:scan, both decimal.
+constexpr std::string_view CODE_PREFIX = "CODE:";
+
+bool same_key(const KeyPress& a, const KeyPress& b) {
+    return a.ch == b.ch && a.scan == b.scan;
+}
+
+bool parse_byte(std::string_view text, int* out) {
+    int v = -1;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size() || v < 0 ||
+        v > 255) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
 bool parse_key(const std::string& name, KeyPress* out) {
     if (name.size() == 1) {
         unsigned char c = static_cast<unsigned char>(name[0]);
@@ -27,21 +66,30 @@ bool parse_key(const std::string& name, KeyPress* out) {
         *out = KeyPress{name[0], 0};
         return true;
     }
-    struct Named {
-        const char* name;
-        KeyPress key;
-    };
-    static const Named kNamed[] = {
-        {"ESC", {27, 0}},        {"ENTER", {13, 0}},        {"SPACE", {' ', 0}},
-        {"UP", {0, SCAN_UP}},    {"DOWN", {0, SCAN_DOWN}},  {"LEFT", {0, SCAN_LEFT}},
-        {"RIGHT", {0, SCAN_RIGHT}},
-    };
     std::string u = upper(name);
-    for (const Named& n : kNamed) {
+    for (const NamedKey& n : NAMED_KEYS) {
         if (u == n.name) {
             *out = n.key;
             return true;
         }
+    }
+    std::string_view v = u;
+    if (v.size() == CTRL_PREFIX.size() + 1 && v.substr(0, CTRL_PREFIX.size()) == CTRL_PREFIX) {
+        char letter = v.back();
+        if (letter < 'A' || letter > 'Z') return false;
+        *out = KeyPress{static_cast<char>(letter - 'A' + 1), 0};
+        return true;
+    }
+    if (v.substr(0, CODE_PREFIX.size()) == CODE_PREFIX) {
+        std::string_view codes = v.substr(CODE_PREFIX.size());
+        std::size_t colon = codes.find(':');
+        int ch = 0, scan = 0;
+        if (colon == std::string_view::npos || !parse_byte(codes.substr(0, colon), &ch) ||
+            !parse_byte(codes.substr(colon + 1), &scan)) {
+            return false;
+        }
+        *out = KeyPress{static_cast<char>(ch), static_cast<std::uint8_t>(scan)};
+        return true;
     }
     return false;
 }
@@ -92,6 +140,13 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
             step.at_us = static_cast<std::int64_t>(std::llround(at_s * 1e6));
             step.line = line_no;
             steps->push_back(step);
+        } else if (verb == "stop") {
+            if (!arg.empty()) return fail("stop takes nothing after it, not '" + arg + "'");
+            ScriptStep step;
+            step.kind = ScriptStep::STOP;
+            step.at_us = static_cast<std::int64_t>(std::llround(at_s * 1e6));
+            step.line = line_no;
+            steps->push_back(step);
         } else if (verb == "shot") {
             ScriptStep step;
             step.kind = ScriptStep::SHOT;
@@ -105,6 +160,18 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
         }
     }
     return true;
+}
+
+std::string script_key_name(const KeyPress& k) {
+    auto c = static_cast<unsigned char>(k.ch);
+    if (k.scan == 0 && c >= 33 && c <= 126) return std::string(1, k.ch);
+    for (const NamedKey& n : NAMED_KEYS) {
+        if (same_key(n.key, k)) return n.name;
+    }
+    if (k.scan == 0 && c >= 1 && c <= 26) {
+        return std::string(CTRL_PREFIX) + static_cast<char>('A' + c - 1);
+    }
+    return std::string(CODE_PREFIX) + std::to_string(c) + ":" + std::to_string(k.scan);
 }
 
 }  // namespace pc

@@ -462,6 +462,8 @@ void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
         std::string err;
         if (write_indexed_png(p.string(), frame, Screen::W, Screen::H, &err)) {
             notice("Bild gespeichert: " + p.string());
+            // A recording of the run takes the picture as a step of its script.
+            if (Frontend* f = machine().frontend()) f->screenshot_saved(p.stem().string());
         } else {
             notice("Bild nicht gespeichert: " + err);
         }
