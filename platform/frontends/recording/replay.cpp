@@ -89,12 +89,11 @@ bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
         double s = std::strtod(end->c_str(), &stop);
         if (stop != end->c_str() && s >= 0) r->end_s = s;
     }
+    // An empty start/ or end/ may be missing (a first start in an empty
+    // game directory; a copy that keeps no empty folders), the notes not.
     std::error_code ec;
-    if (!fs::is_directory(dir + "/start", ec) || !fs::is_directory(dir + "/end", ec) ||
-        !fs::exists(dir + "/sound.txt", ec)) {
-        *error = dir +
-                 ": unvollständige Aufnahme / incomplete recording (start/, end/ or "
-                 "sound.txt missing)";
+    if (!fs::exists(dir + "/sound.txt", ec)) {
+        *error = dir + ": unvollständige Aufnahme / incomplete recording (sound.txt missing)";
         return false;
     }
     return true;
@@ -248,12 +247,14 @@ int replay_recording(const Options& o, const PlayRun& play) {
         return 2;
     }
     std::string home = scratch.path() + "/spiel";
-    if (!copy_tree(o.replay + "/start", home, &error)) {
+    std::error_code ec;
+    fs::create_directories(home, ec);
+    if (fs::is_directory(o.replay + "/start", ec) &&
+        !copy_tree(o.replay + "/start", home, &error)) {
         report_problem(error);
         return 2;
     }
     // As the game will see it from inside.
-    std::error_code ec;
     home = fs::canonical(home, ec).string();
     // The replay plays in its own copy, prints into a file of its own and
     // leaves the player's game directory and printer alone.
