@@ -77,4 +77,20 @@ TEST(ScriptStop, HappensAtTheTimeTheWaitsBeforeItAddUpTo) {
     EXPECT_EQ(error, "line 2: stop takes nothing after it, not 'now'");
 }
 
+TEST(ScriptWaits, ADayOfRecordedWaitsAddsUpToTheMicrosecond) {
+    // A key every frame and a bit for a whole day: the waits a recording
+    // writes, summed, must land each key on the microsecond it came at.
+    std::string script;
+    const int keys = 200'000;
+    const std::int64_t step_us = 432'017;
+    for (int i = 0; i < keys; ++i) script += "wait 0.432017\nkey 1\n";
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(pc::parse_script(script, &steps, &error)) << error;
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(keys));
+    for (int i = 0; i < keys; ++i) {
+        ASSERT_EQ(steps[i].at_us, (i + 1) * step_us) << "key " << i;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/frontends/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -59,6 +60,32 @@ bool parse_byte(std::string_view text, int* out) {
     return true;
 }
 
+constexpr std::int64_t MAX_SCRIPT_NS = INT64_MAX / 4;
+
+// A wait's seconds in nanoseconds: a plain decimal exactly (rounded at the
+// tenth digit), any other number as the double it reads as.
+std::int64_t wait_ns(std::string_view text, double seconds) {
+    std::size_t dot = text.find('.');
+    std::string_view whole = text.substr(0, dot);
+    std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+    auto digits = [](std::string_view d) {
+        for (char c : d) {
+            if (c < '0' || c > '9') return false;
+        }
+        return true;
+    };
+    if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(fraction)) {
+        return std::llround(seconds * 1e9);
+    }
+    std::int64_t ns = 0;
+    for (char c : whole) ns = ns * 10 + (c - '0');
+    for (std::size_t i = 0; i < 9; ++i) {
+        ns = ns * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    }
+    if (fraction.size() > 9 && fraction[9] >= '5') ++ns;
+    return ns;
+}
+
 bool parse_key(const std::string& name, KeyPress* out) {
     if (name.size() == 1) {
         unsigned char c = static_cast<unsigned char>(name[0]);
@@ -108,7 +135,7 @@ bool valid_shot_name(const std::string& name) {
 
 bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
     steps->clear();
-    double at_s = 0;
+    std::int64_t at_ns = 0;  // summed exactly, however many waits a recording holds
     int line_no = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -132,19 +159,20 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
                 !std::isfinite(s) || s > 1e9) {
                 return fail("wait needs a number of seconds >= 0, not '" + arg + "'");
             }
-            at_s += s;
+            // Held far below the end of the clock's range, however many waits come.
+            at_ns = std::min(at_ns + wait_ns(arg, s), MAX_SCRIPT_NS);
         } else if (verb == "key") {
             ScriptStep step;
             step.kind = ScriptStep::KEY;
             if (!parse_key(arg, &step.key)) return fail("unknown key '" + arg + "'");
-            step.at_us = static_cast<std::int64_t>(std::llround(at_s * 1e6));
+            step.at_us = (at_ns + 500) / 1000;
             step.line = line_no;
             steps->push_back(step);
         } else if (verb == "stop") {
             if (!arg.empty()) return fail("stop takes nothing after it, not '" + arg + "'");
             ScriptStep step;
             step.kind = ScriptStep::STOP;
-            step.at_us = static_cast<std::int64_t>(std::llround(at_s * 1e6));
+            step.at_us = (at_ns + 500) / 1000;
             step.line = line_no;
             steps->push_back(step);
         } else if (verb == "shot") {
@@ -152,7 +180,7 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
             step.kind = ScriptStep::SHOT;
             if (!valid_shot_name(arg)) return fail("shot needs a plain file name, not '" + arg + "'");
             step.shot_name = arg;
-            step.at_us = static_cast<std::int64_t>(std::llround(at_s * 1e6));
+            step.at_us = (at_ns + 500) / 1000;
             step.line = line_no;
             steps->push_back(step);
         } else {
