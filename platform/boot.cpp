@@ -104,7 +104,7 @@ void print_help(const ProgramInfo& info) {
         "Recording a run and playing it again:\n"
         "  --record DIR  (with any frontend) keeps the run in the new or empty folder DIR:\n"
         "               start/ the files it started from, script.txt its keys, F12 pictures\n"
-        "               and stops as a script (the first line names its start), end/ the\n"
+        "               and stops as a script (a comment names its start), end/ the\n"
         "               files it wrote, sound.txt its notes\n"
         "  --replay DIR  plays the recording again headless on a copy of DIR/start and\n"
         "               prints \"gleich / identical\" (exit status 0) or the first\n"
