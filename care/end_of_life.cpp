@@ -6,6 +6,7 @@
 #include "care/care.h"
 #include "memorial/memorial.h"
 #include "panel/panel.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -38,5 +39,10 @@ void end_of_life(PetState& p, RunValues& v) {
     // Marked before the printer is touched, so a failed printout still lets
     // the next start hatch a new pet.
     p.new_pet = "ja";
-    if (answer == "y" || answer == "Y") print_gravestone();
+    if (answer == "y" || answer == "Y") {
+        // The wipe opens the gravestone's notice on a cleared screen; the
+        // memorial itself draws no scene.
+        screen_wipe(v.speed_count);
+        print_gravestone();
+    }
 }

@@ -114,7 +114,8 @@ void print_help(const ProgramInfo& info) {
         "               Nothing is written to the game directory or the printer.\n"
         "\n"
         "Files live in $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else ~/.local/share/nuppel.\n"
-        "NUPPEL_PRINTER=file:PATH sends printed pages to PATH instead of the printer.\n",
+        "Printed pages go to the default CUPS printer; NUPPEL_PRINTER=QUEUE names another,\n"
+        "NUPPEL_PRINTER=file:PATH sends the printer port's bytes to PATH instead.\n",
         info.name.c_str());
 }
 

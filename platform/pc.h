@@ -82,7 +82,20 @@ void seed_random(double v);
 
 // The command processor: "cd >FILE", "copy FILE DIR" and "vorspann.exe".
 void run_command(std::string_view command_line);
+// One line to the printer, ended by CR LF; the lines gather into a page.
 void printer_print(std::string_view line);
+// How a finished page went: printed; not printed but kept as a file of its
+// own in the game directory; or not printed and not kept either.
+enum class PrintOutcome { printed, kept, lost };
+// Ends the page and sends it on: to the default CUPS printer, the CUPS queue
+// that NUPPEL_PRINTER names, or the file of NUPPEL_PRINTER=file:PATH (raw
+// code page 437). An empty page sends nothing and counts as printed.
+PrintOutcome printer_end_page();
+// Keeps a page for the player in the game directory: NAME.txt in UTF-8 and
+// NAME.png drawn in the 8x8 font, black on white. An earlier keepsake is
+// never replaced: the next free of NAME-2, NAME-3 ... is taken. NAME is a
+// plain file name; false when nothing could be kept.
+bool keep_page(std::string_view name, const std::vector<std::string>& lines);
 // The drive root where the second copies of the record live, as the game
 // writes it in front of a file name ("C:\").
 std::string root_path();

@@ -1,0 +1,36 @@
+// The printer on the first parallel port, as a modern system has one: the
+// lines the game prints are spooled into a page, and the finished page goes
+// to CUPS (the default printer or a named queue) or into a file, as
+// NUPPEL_PRINTER says.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+// Where a finished page goes.
+struct PrinterTarget {
+    enum class Kind { default_printer, queue, file, bad_queue };
+    Kind kind = Kind::default_printer;
+    std::string name;  // the queue, or the file's path
+};
+
+// From NUPPEL_PRINTER (nullptr when unset): unset or empty, the default
+// printer; "file:PATH", raw code page 437 bytes appended to PATH; anything
+// else the name of a CUPS queue, when it is a valid one.
+PrinterTarget printer_target(const char* setting);
+
+// A queue name that lp can only ever read as a name, never as an option:
+// 1 to 127 of letters, digits, '_', '-' and '.', not starting with '-' or '.'.
+bool valid_queue_name(std::string_view name);
+
+// lp's argument vector for a page to the default printer or a queue.
+std::vector<std::string> lp_arguments(const PrinterTarget& target);
+
+// Longest wait for lp, in seconds of the wall clock: a scheduler that does
+// not answer must not freeze the game.
+inline constexpr int LP_GUARD_S = 30;
+
+}  // namespace pc
