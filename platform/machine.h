@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/devices/calendar.h"
@@ -52,6 +53,11 @@ class Frontend {
     // The player saved a picture of the screen as NAME.png in the game
     // directory (F12 in the window).
     virtual void screenshot_saved(const std::string& name) { (void)name; }
+    // How a finished printer page went.
+    virtual void page_finished(PrintOutcome outcome) { (void)outcome; }
+    // How the next page is to go without asking a printer (a replay repeats
+    // its recording's pages); nullopt asks the printer.
+    virtual std::optional<PrintOutcome> page_outcome_to_repeat() { return std::nullopt; }
     // Program end: flush logs, close the window.
     virtual void close() {}
 };

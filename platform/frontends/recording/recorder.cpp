@@ -88,6 +88,13 @@ class RecorderFrontend : public Frontend {
         rec_.step(m.now_us(), "stop");
         return true;
     }
+    void page_finished(PrintOutcome outcome) override {
+        rec_.comment(std::string(RECORDED_PAGE).substr(2) + page_outcome_name(outcome));
+        inner_->page_finished(outcome);
+    }
+    std::optional<PrintOutcome> page_outcome_to_repeat() override {
+        return inner_->page_outcome_to_repeat();
+    }
     void screenshot_saved(const std::string& name) override {
         rec_.step(machine().now_us(), "shot " + name);
     }
@@ -117,6 +124,18 @@ bool empty_or_new_folder(const std::string& dir, std::string* error) {
 }
 
 }  // namespace
+
+const char* page_outcome_name(PrintOutcome outcome) {
+    switch (outcome) {
+        case PrintOutcome::printed:
+            return "printed";
+        case PrintOutcome::kept:
+            return "kept";
+        case PrintOutcome::lost:
+            return "lost";
+    }
+    return "lost";
+}
 
 std::unique_ptr<Recording> Recording::begin(const std::string& dir, const std::string& game_dir,
                                             std::string* error) {

@@ -53,8 +53,14 @@ class Recording {
 inline constexpr const char* RECORDED_START = "# start ";
 // The line that names the machine time at which the recorded run ended.
 inline constexpr const char* RECORDED_END = "# end ";
+// How each printed page went, in their order: "# printer printed", "kept"
+// (refused and kept as a file) or "lost".
+inline constexpr const char* RECORDED_PAGE = "# printer ";
 // The line that names the game directory the run played in: the path file
 // holds it, and a replay plays elsewhere.
 inline constexpr const char* RECORDED_GAME_DIR = "# game directory ";
+
+// "printed", "kept" or "lost", as the script names them.
+const char* page_outcome_name(PrintOutcome outcome);
 
 }  // namespace pc

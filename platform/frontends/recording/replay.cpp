@@ -35,30 +35,36 @@ constexpr double END_MARGIN_S = 60;
 // last step.
 constexpr double OPEN_END_S = 3600;
 constexpr int TIMED_OUT = 3;
-// A page the printer refused is kept in the game directory under this
-// name and the moment of the refusal.
-constexpr std::string_view KEPT_PAGE_PREFIX = "ausdruck-";
 
 struct Recorded {
     std::string script_path;
     std::string start;
     std::string game_dir;
+    std::vector<PrintOutcome> pages;  // how each page went, in order
     double end_s = -1;
     double last_step_s = 0;
 };
 
-// The text after `prefix` on the first line that starts with it.
-std::optional<std::string> tagged_line(const std::string& text, std::string_view prefix) {
+// The text after `prefix` on every line that starts with it.
+std::vector<std::string> tagged_lines(const std::string& text, std::string_view prefix) {
+    std::vector<std::string> out;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t nl = text.find('\n', at);
         std::size_t end = nl == std::string::npos ? text.size() : nl;
         std::string_view line(text.data() + at, end - at);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.substr(0, prefix.size()) == prefix) return std::string(line.substr(prefix.size()));
+        if (line.substr(0, prefix.size()) == prefix) out.emplace_back(line.substr(prefix.size()));
         at = end + 1;
     }
-    return std::nullopt;
+    return out;
+}
+
+// The text after `prefix` on the first line that starts with it.
+std::optional<std::string> tagged_line(const std::string& text, std::string_view prefix) {
+    std::vector<std::string> all = tagged_lines(text, prefix);
+    if (all.empty()) return std::nullopt;
+    return all.front();
 }
 
 bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
@@ -84,6 +90,17 @@ bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
     }
     r->start = *start;
     r->game_dir = tagged_line(*text, RECORDED_GAME_DIR).value_or("");
+    for (const std::string& page : tagged_lines(*text, RECORDED_PAGE)) {
+        const PrintOutcome known[] = {PrintOutcome::printed, PrintOutcome::kept,
+                                      PrintOutcome::lost};
+        auto is = [&](PrintOutcome o) { return page == page_outcome_name(o); };
+        auto found = std::find_if(std::begin(known), std::end(known), is);
+        if (found == std::end(known)) {
+            *error = r->script_path + ": unbekannter Druck / unknown page outcome '" + page + "'";
+            return false;
+        }
+        r->pages.push_back(*found);
+    }
     if (auto end = tagged_line(*text, RECORDED_END)) {
         char* stop = nullptr;
         double s = std::strtod(end->c_str(), &stop);
@@ -128,10 +145,6 @@ std::optional<std::string> file_text(const fs::path& p) {
     return read_host_file(p.string(), MAX_COMPARED_BYTES);
 }
 
-bool is_kept_page(const std::string& name) {
-    return name.substr(0, KEPT_PAGE_PREFIX.size()) == KEPT_PAGE_PREFIX;
-}
-
 bool is_picture(const std::string& name) {
     return name.size() > 4 && name.substr(name.size() - 4) == ".png";
 }
@@ -171,7 +184,6 @@ class Comparison {
         return std::nullopt;
     }
     void set_sound_log(const std::string& path) { sound_log_ = path; }
-    const std::vector<std::string>& notes() const { return notes_; }
 
   private:
     std::optional<std::string> game_file(const std::string& name) {
@@ -181,16 +193,6 @@ class Comparison {
         std::error_code ec;
         bool was_recorded = fs::is_regular_file(recorded, ec);
         if (!wrote && !was_recorded) return std::nullopt;
-        if (is_kept_page(name)) {
-            // Whether the printer takes a page is the printer's business; a
-            // replay prints into a file and cannot repeat a refusal.
-            notes_.push_back(
-                std::string(was_recorded ? "in der Aufnahme / in the recording"
-                                         : "in der Wiedergabe / in the replay") +
-                ": Drucker nahm eine Seite nicht an / the printer refused a page (" + name +
-                "); nicht wiederholbar, nicht verglichen / cannot be replayed, not compared");
-            return std::nullopt;
-        }
         if (!wrote)
             return name + ": nur in der Aufnahme geschrieben / written in the recording only";
         if (!was_recorded) {
@@ -223,7 +225,33 @@ class Comparison {
     std::string recorded_home_;
     std::string sound_log_;
     std::vector<std::string> replay_wrote_;
-    std::vector<std::string> notes_;
+};
+
+// The frontend a replay plays on: as chosen, but every page goes as it
+// went in the recording, printed or refused, without asking a printer.
+class RepeatingFrontend : public Frontend {
+  public:
+    RepeatingFrontend(std::unique_ptr<Frontend> inner, std::vector<PrintOutcome> pages)
+        : inner_(std::move(inner)), pages_(std::move(pages)) {}
+    ~RepeatingFrontend() override = default;
+
+    void tick(Machine& m) override { inner_->tick(m); }
+    std::int64_t next_event_us() const override { return inner_->next_event_us(); }
+    void tone(const Tone& t) override { inner_->tone(t); }
+    double start_epoch_seconds() const override { return inner_->start_epoch_seconds(); }
+    bool may_stop_now(const Machine& m) override { return inner_->may_stop_now(m); }
+    void screenshot_saved(const std::string& name) override { inner_->screenshot_saved(name); }
+    void page_finished(PrintOutcome outcome) override { inner_->page_finished(outcome); }
+    std::optional<PrintOutcome> page_outcome_to_repeat() override {
+        if (next_ >= pages_.size()) return std::nullopt;
+        return pages_[next_++];
+    }
+    void close() override { inner_->close(); }
+
+  private:
+    std::unique_ptr<Frontend> inner_;
+    std::vector<PrintOutcome> pages_;
+    std::size_t next_ = 0;
 };
 
 std::string current_directory() {
@@ -274,7 +302,7 @@ int replay_recording(const Options& o, const PlayRun& play) {
     bool started = false;
     FrontendWrap wrap = [&](std::unique_ptr<Frontend> chosen) -> std::unique_ptr<Frontend> {
         started = true;
-        if (!watching) return chosen;
+        if (!watching) return std::make_unique<RepeatingFrontend>(std::move(chosen), rec.pages);
         Options script_options = r;
         script_options.frontend = "headless";
         std::string why;
@@ -284,7 +312,8 @@ int replay_recording(const Options& o, const PlayRun& play) {
             started = false;
             return nullptr;
         }
-        return make_watch_frontend(std::move(chosen), std::move(script), watch);
+        return std::make_unique<RepeatingFrontend>(
+            make_watch_frontend(std::move(chosen), std::move(script), watch), rec.pages);
     };
 
     const std::string came_from = current_directory();
@@ -302,7 +331,15 @@ int replay_recording(const Options& o, const PlayRun& play) {
     cmp.set_sound_log(r.sound_log);
     cmp.set_recorded_home(rec.game_dir);
     std::optional<std::string> diff = cmp.first_difference();
-    for (const std::string& note : cmp.notes()) std::printf("Hinweis / note: %s\n", note.c_str());
+    // What no replay can repeat: the printer's own answer.
+    for (std::size_t i = 0; i < rec.pages.size(); ++i) {
+        if (rec.pages[i] == PrintOutcome::printed) continue;
+        std::printf(
+            "Hinweis / note: in der Aufnahme nahm der Drucker Seite %zu nicht an, die Wiedergabe "
+            "tut es ihr gleich, ohne einen Drucker zu fragen / the printer refused page %zu in "
+            "the recording; the replay does the same without asking a printer\n",
+            i + 1, i + 1);
+    }
     if (!diff && status == TIMED_OUT) {
         diff =
             "die Wiedergabe endete nicht wie die Aufnahme / the replay did not end where the "
