@@ -154,13 +154,15 @@ ein_tag() {
 }
 
 # The pet's death: saved one point short of death, it is found dead; its
-# last words, and the gravestone asked for and printed (into a file here).
+# last words, the gravestone asked for, its notice passed with a key and the
+# page printed (into a file here), the keepsake kept.
 tod() {
     pet_home "$work/tod-spiel" 12 0 59 "$today" "00:00:00" "$(date -d '12 days ago' +%m-%d-%Y)"
     start_game "$work/tod-spiel" "$work/tod"
     pass_title
     sleep 8
-    press y 6
+    press y 5
+    press space 6
     end_game
 }
 

@@ -2,6 +2,7 @@
 // replay comes out the same, and that a replay finds what was changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,8 @@ TEST_F(RecordedRun, KeepsTheFilesItStartedFromTheKeysTheEndAndTheNotes) {
 
     // What the run wrote, and nothing it only read.
     EXPECT_EQ(files_below(recording() / "end"),
-              (std::vector<std::string>{"laufwerk-c/nuppel.npl", "nuppel.npl", "speed.txt",
-                                        "titel.npl"}));
+              (std::vector<std::string>{"laufwerk-c/nuppel.npl", "nuppel.npl", "readnupp.txt",
+                                        "speed.txt", "titel.npl"}));
     EXPECT_EQ(slurp(recording() / "end/nuppel.npl"), game.read("nuppel.npl"));
     EXPECT_EQ(slurp(recording() / "sound.txt"), slurp(harness.home() / "own-sound.txt"));
     EXPECT_FALSE(slurp(recording() / "sound.txt").empty());
@@ -109,16 +110,57 @@ TEST_F(RecordedRun, AReplayTouchesNeitherTheGameDirectoryNorThePrinterNorTheReco
     EXPECT_EQ(slurp(recording() / "script.txt"), kept_script);
 }
 
-TEST_F(RecordedRun, APageThePrinterRefusedIsNamedAndNotCompared) {
-    ASSERT_EQ(record_headless(CARE, START).status, 0);
-    spill(recording() / "end/ausdruck-20261223-100020.txt", "GRABSTEIN\r\n");
+// A dead pet at speed 1 whose gravestone is asked for and printed: its
+// last start recorded, the printer as NUPPEL_PRINTER names it.
+Played record_gravestone(const RecordingTest& t, const std::string& printer) {
+    Record dead;
+    dead.age_days = 12;
+    dead.neglect = 60;
+    t.game.install_record(dead.lines());
+    t.game.write("speed.txt", "1\r\n");
+    fs::path keys = t.harness.home() / "keys.txt";
+    spill(keys, "key SPACE\nwait 3\nkey y\nwait 3\nkey x\nwait 10\n");
+    return t.run({testing_support::bin_path("nuppel"), "--headless", "--start", START, "--script",
+                  keys.string(), "--record", t.recording().string()},
+                 {"NUPPEL_PRINTER=" + printer});
+}
+
+TEST_F(RecordedRun, APrintedGravestoneReplaysWithoutReachingThePlayersPrinter) {
+    fs::path printed = harness.home() / "drucker.txt";
+    ASSERT_EQ(record_gravestone(*this, "file:" + printed.string()).status, 0);
+    ASSERT_TRUE(fs::exists(printed));
+    EXPECT_NE(slurp(recording() / "script.txt").find("\n# printer printed\n"), std::string::npos);
+    fs::remove(printed);
+
+    Played again = run({testing_support::bin_path("nuppel"), "--replay", recording().string()},
+                       {"NUPPEL_PRINTER=file:" + printed.string()});
+    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_FALSE(fs::exists(printed));
+}
+
+TEST_F(RecordedRun, APageThePrinterRefusedIsRefusedAgainInTheReplayAndNamed) {
+    // A printer that takes nothing: the page is kept in the game directory,
+    // the screen says so for three seconds.
+    Played rec =
+        record_gravestone(*this, "file:" + (harness.home() / "fehlt" / "drucker.txt").string());
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::vector<std::string> wrote = files_below(recording() / "end");
+    auto kept = std::find_if(wrote.begin(), wrote.end(),
+                             [](const std::string& n) { return n.rfind("ausdruck-", 0) == 0; });
+    ASSERT_NE(kept, wrote.end()) << "the refused page kept";
+    EXPECT_EQ(*kept, "ausdruck-20261223-100006.txt") << "named by the game's calendar";
+    EXPECT_NE(slurp(recording() / "script.txt").find("\n# printer kept\n"), std::string::npos);
+
+    // The replay prints into a file that would take the page; it refuses
+    // it all the same, keeps the same page under the same name and says so.
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_NE(again.out.find("Hinweis / note: in der Aufnahme / in the recording: Drucker"),
-              std::string::npos)
-        << again.out;
-    EXPECT_NE(again.out.find("ausdruck-20261223-100020.txt"), std::string::npos);
-    EXPECT_NE(again.out.find("gleich / identical\n"), std::string::npos);
+    EXPECT_EQ(again.out,
+              "Hinweis / note: in der Aufnahme nahm der Drucker Seite 1 nicht an, die Wiedergabe "
+              "tut es ihr gleich, ohne einen Drucker zu fragen / the printer refused page 1 in "
+              "the recording; the replay does the same without asking a printer\n"
+              "gleich / identical\n")
+        << again.err;
 }
 
 TEST_F(RecordedRun, ANoteChangedInTheRecordedSoundIsTheDifference) {
