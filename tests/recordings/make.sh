@@ -134,17 +134,52 @@ erster_start() {
     end_game
 }
 
-# A day's care: the pet was last seen yesterday at this time, the days away
-# are caught up, the title is passed; fed twice, the games menu, cleaned,
-# the light off and on again, a picture with F12, and goodbye with ESC.
+# A day's care: a grown pet, last seen yesterday at this time, the day away
+# caught up, the title passed; every game of the menu played once (street
+# hockey, the basket game, the reaction game, the treasure chest), a meal
+# whenever the pet is too hungry to play, a picture of each game with F12,
+# the room cleaned, the light off and on again, and goodbye with ESC.
 ein_tag() {
-    pet_home "$work/ein-tag-spiel" 3 1 2 "$yesterday" "$now" "$(date -d '3 days ago' +%m-%d-%Y)"
+    pet_home "$work/ein-tag-spiel" 7 6 2 "$yesterday" "$now" "$(date -d '7 days ago' +%m-%d-%Y)"
     start_game "$work/ein-tag-spiel" "$work/ein-tag"
     pass_title
     sleep 4
-    press 1 4
-    press 1 4
-    press 2 4
+    # Street hockey, on the menu's first row: served, a moment of the rally.
+    press 2 5
+    press Return 3
+    press x 4
+    press space 0.5
+    press F12 0.5
+    press Escape 1
+    press x 6
+    # The basket game, one row down.
+    press 2 5
+    press Down 0.5
+    press Return 3
+    press x 4
+    press Right 1
+    press F12 0.5
+    press Escape 6
+    # Too hungry to play again: a meal, then the reaction game.
+    press 1 5
+    press 2 5
+    press Down 0.5
+    press Down 0.5
+    press Return 3
+    press x 4
+    press F12 0.5
+    for _ in 1 2 3 4 5 6; do press Return 0.8; done
+    press Return 6
+    # A meal, then the treasure chest: the left one opened, no second round.
+    press 1 5
+    press 2 5
+    press Down 0.5
+    press Down 0.5
+    press Down 0.5
+    press Return 3
+    press Return 4
+    press F12 0.5
+    press n 6
     press 3 8
     press F12 1
     press 5 4
