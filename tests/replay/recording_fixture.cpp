@@ -30,8 +30,9 @@ std::string today() {
     return buf;
 }
 
-void RecordingTest::install_pet_of_today() const {
+void RecordingTest::install_pet_of_today(int satiety) const {
     testing_support::Record r;
+    r.satiety = satiety;
     r.saved_date = today();
     r.saved_time = "00:00:00";
     game.install_record(r.lines());

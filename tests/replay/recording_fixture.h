@@ -32,8 +32,9 @@ class RecordingTest {
     fs::path recording(const std::string& name = "aufnahme") const { return harness.home() / name; }
 
     // A pet of age 1, saved today at midnight, so that the window's runs on
-    // the wall clock charge no days away; the speed count 1000.
-    void install_pet_of_today() const;
+    // the wall clock charge no days away, fed `satiety` (above 3 it may
+    // play); the speed count 1000.
+    void install_pet_of_today(int satiety = 2) const;
 
     // Any program line, NUPPEL_HOME the game directory, waiting for its end.
     Played run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},

@@ -56,7 +56,7 @@ class WindowRecording : public RecordingTest, public ::testing::Test {
             GTEST_SKIP() << "needs xwininfo and xdotool";
         }
         if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
-        install_pet_of_today();
+        install_pet_of_today(4);
     }
 
     std::vector<std::string> window_env() const {
@@ -91,6 +91,19 @@ TEST_F(WindowRecording, APlayedRunReplaysIdenticallyKeysToTheTitleAndThePictureI
     int pid = start_recording();
     ASSERT_FALSE(window.empty()) << finish(pid).err;
     pass_the_title(pid);
+    // The reaction game, the only one of a young pet: its instructions
+    // passed, its five attempts each ended with Enter.
+    key("2");
+    pause_s(5);
+    key("Return");
+    pause_s(3);
+    key("x");
+    pause_s(4);
+    for (int i = 0; i < 6; ++i) {
+        key("Return");
+        pause_s(0.8);
+    }
+    pause_s(5);
     key("1");
     pause_s(4);
     key("F12");
@@ -106,10 +119,13 @@ TEST_F(WindowRecording, APlayedRunReplaysIdenticallyKeysToTheTitleAndThePictureI
     ASSERT_EQ(rec.status, 0) << rec.err;
 
     std::string script = slurp(recording() / "script.txt");
-    EXPECT_EQ(steps_of(script),
-              (std::vector<std::string>{"key SPACE", "key 1", "shot bildschirm-001", "key 3",
-                                        "key 5", "key 5", "key ESC"}))
-        << script;
+    std::vector<std::string> expected = {"key SPACE", "key 2", "key ENTER", "key x"};
+    expected.insert(expected.end(), 6, "key ENTER");
+    for (const char* step :
+         {"key 1", "shot bildschirm-001", "key 3", "key 5", "key 5", "key ESC"}) {
+        expected.push_back(step);
+    }
+    EXPECT_EQ(steps_of(script), expected) << script;
     EXPECT_NE(script.find("\n# start "), std::string::npos);
     EXPECT_TRUE(fs::exists(recording() / "end/bildschirm-001.png"));
     EXPECT_FALSE(fs::exists(recording() / "end/fenster.txt"))
