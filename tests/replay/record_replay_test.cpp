@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontends/png.h"
 #include "tests/replay/recording_fixture.h"
 #include "tests/support/case_names.h"
 
@@ -261,6 +262,56 @@ TEST_F(RecordedRun, AReplayRefusesWhatIsNoRecordingAndOptionsItSetsItself) {
     Played with_script = replay("aufnahme", {"--headless", "--script", "x.txt"});
     EXPECT_EQ(with_script.status, 2);
     EXPECT_NE(with_script.err.find("--replay"), std::string::npos) << with_script.err;
+}
+
+}  // namespace
+}  // namespace recording_test
+
+namespace recording_test {
+namespace {
+
+// The day's care recorded in the window, with its F12 pictures, copied so
+// that a test may add to it.
+class WindowPictures : public RecordingTest, public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::copy(fs::path(NUPPEL_SOURCE_DIR) / "tests/recordings/ein-tag", recording(),
+                 fs::copy_options::recursive);
+        picture = slurp(recording() / "end/bildschirm-001.png");
+        ASSERT_FALSE(picture.empty());
+    }
+    std::string picture;
+};
+
+TEST_F(WindowPictures, AnotherViewTheWindowKeptOfAPictureIsNoDifference) {
+    spill(recording() / "end/bildschirm-001-4x3.png", picture);
+    Played again = replay();
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(again.out, "gleich / identical\n");
+}
+
+TEST_F(WindowPictures, APictureNoStepTookIsADifference) {
+    spill(recording() / "end/bild-von-hand.png", picture);
+    Played again = replay();
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out,
+              "verschieden / different: bild-von-hand.png: nur in der Aufnahme geschrieben / "
+              "written in the recording only\n");
+}
+
+TEST_F(WindowPictures, APixelChangedInAPictureIsTheDifference) {
+    pc::IndexedImage img = pc::decode_indexed_png(slurp(recording() / "end/bildschirm-002.png"));
+    ASSERT_EQ(img.width, 320);
+    img.pixels[5 * 320 + 7] ^= 1;
+    spill(recording() / "end/bildschirm-002.png",
+          pc::encode_indexed_png(img.pixels.data(), img.width, img.height));
+    Played again = replay();
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out.rfind("verschieden / different: bildschirm-002.png, Bildpunkt / pixel (7, "
+                              "5): ",
+                              0),
+              0u)
+        << again.out;
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct Recorded {
     std::vector<PrintOutcome> pages;  // how each page went, in order
     double end_s = -1;
     double last_step_s = 0;
+    std::vector<std::string> shots;  // the pictures the player took (F12)
 };
 
 // The text after `prefix` on every line that starts with it.
@@ -81,6 +82,9 @@ bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
         return false;
     }
     if (!steps.empty()) r->last_step_s = static_cast<double>(steps.back().at_us) / 1e6;
+    for (const ScriptStep& step : steps) {
+        if (step.kind == ScriptStep::SHOT) r->shots.push_back(step.shot_name);
+    }
     auto start = tagged_line(*text, RECORDED_START);
     double epoch = 0;
     if (!start || !parse_start_time(*start, &epoch)) {
@@ -159,6 +163,9 @@ class Comparison {
     // Where the recorded run played: the replay's own folder stands for it
     // in what the replay wrote (the path file holds the game directory).
     void set_recorded_home(const std::string& path) { recorded_home_ = path; }
+    // The pictures the player took: the window may keep other views of each
+    // beside it (NAME-4x3.png), which a headless replay does not draw.
+    void set_shots(std::vector<std::string> names) { shots_ = std::move(names); }
 
     std::optional<std::string> first_difference() {
         std::set<std::string> names;
@@ -193,8 +200,10 @@ class Comparison {
         std::error_code ec;
         bool was_recorded = fs::is_regular_file(recorded, ec);
         if (!wrote && !was_recorded) return std::nullopt;
-        if (!wrote)
+        if (!wrote && is_view_of_a_shot(name)) return std::nullopt;
+        if (!wrote) {
             return name + ": nur in der Aufnahme geschrieben / written in the recording only";
+        }
         if (!was_recorded) {
             return name + ": nur in der Wiedergabe geschrieben / written in the replay only";
         }
@@ -212,6 +221,14 @@ class Comparison {
         return name + ", " + *d;
     }
 
+    bool is_view_of_a_shot(const std::string& name) const {
+        if (!is_picture(name)) return false;
+        return std::any_of(shots_.begin(), shots_.end(), [&](const std::string& shot) {
+            return name.size() > shot.size() + 1 && name.compare(0, shot.size(), shot) == 0 &&
+                   name[shot.size()] == '-';
+        });
+    }
+
     std::string in_recorded_home(std::string text) const {
         for (std::size_t at = text.find(home_); at != std::string::npos;
              at = text.find(home_, at + recorded_home_.size())) {
@@ -223,6 +240,7 @@ class Comparison {
     std::string recording_;
     std::string home_;
     std::string recorded_home_;
+    std::vector<std::string> shots_;
     std::string sound_log_;
     std::vector<std::string> replay_wrote_;
 };
@@ -330,6 +348,7 @@ int replay_recording(const Options& o, const PlayRun& play) {
     Comparison cmp(o.replay, home, written_since(before, home));
     cmp.set_sound_log(r.sound_log);
     cmp.set_recorded_home(rec.game_dir);
+    cmp.set_shots(rec.shots);
     std::optional<std::string> diff = cmp.first_difference();
     // What no replay can repeat: the printer's own answer.
     for (std::size_t i = 0; i < rec.pages.size(); ++i) {
