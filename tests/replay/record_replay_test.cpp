@@ -180,6 +180,23 @@ TEST_F(RecordedRun, ANoteChangedInTheRecordedSoundIsTheDifference) {
         << again.out;
 }
 
+TEST_F(RecordedRun, ARunEndingAMicrosecondLaterIsADifference) {
+    ASSERT_EQ(record_headless(CARE, START).status, 0);
+    std::string script = slurp(recording() / "script.txt");
+    std::size_t end = script.find("\n# end ");
+    ASSERT_NE(end, std::string::npos);
+    std::string ended = script.substr(end + 7, script.find('\n', end + 1) - end - 7);
+    std::string later = ended;
+    // One more microsecond in the last digit (no carry: 9 becomes 8 instead).
+    later.back() = later.back() == '9' ? '8' : static_cast<char>(later.back() + 1);
+    spill(recording() / "script.txt", script.substr(0, end + 7) + later + "\n");
+
+    Played again = replay();
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, "verschieden / different: Ende / end: aufgenommen / recorded " + later +
+                             " s, wiedergegeben / replayed " + ended + " s\n");
+}
+
 TEST_F(RecordedRun, AStopStepEndsTheRunAsAClosedWindowDoesSavingThePet) {
     testing_support::Outcome out = testing_support::run_nuppel(
         game, "wait 2\nkey SPACE\nwait 4\nkey 1\nwait 8\nstop\n", START);

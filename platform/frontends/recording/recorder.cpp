@@ -197,11 +197,15 @@ void Recording::sound(const std::string& line) {
     if (sound_ != nullptr) std::fputs(line.c_str(), sound_);
 }
 
-bool Recording::finish(std::int64_t end_us, std::string* error) {
+std::string end_text(std::int64_t end_us) {
     char end[64];
     std::snprintf(end, sizeof end, "%" PRId64 ".%06" PRId64, end_us / 1'000'000,
                   end_us % 1'000'000);
-    comment(std::string(RECORDED_END).substr(2) + end);
+    return end;
+}
+
+bool Recording::finish(std::int64_t end_us, std::string* error) {
+    comment(std::string(RECORDED_END).substr(2) + end_text(end_us));
     bool ok = true;
     for (std::FILE** f : {&script_, &sound_}) {
         if (*f != nullptr && std::fclose(*f) != 0) {

@@ -60,6 +60,8 @@ inline constexpr const char* RECORDED_PAGE = "# printer ";
 // holds it, and a replay plays elsewhere.
 inline constexpr const char* RECORDED_GAME_DIR = "# game directory ";
 
+// Machine time as the end line gives it: seconds to the microsecond.
+std::string end_text(std::int64_t end_us);
 // "printed", "kept" or "lost", as the script names them.
 const char* page_outcome_name(PrintOutcome outcome);
 

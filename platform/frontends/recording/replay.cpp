@@ -42,6 +42,7 @@ struct Recorded {
     std::string game_dir;
     std::vector<PrintOutcome> pages;  // how each page went, in order
     double end_s = -1;
+    std::string end_text;  // as written, to the microsecond
     double last_step_s = 0;
     std::vector<std::string> shots;  // the pictures the player took (F12)
 };
@@ -108,7 +109,10 @@ bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
     if (auto end = tagged_line(*text, RECORDED_END)) {
         char* stop = nullptr;
         double s = std::strtod(end->c_str(), &stop);
-        if (stop != end->c_str() && s >= 0) r->end_s = s;
+        if (stop != end->c_str() && s >= 0) {
+            r->end_s = s;
+            r->end_text = *end;
+        }
     }
     // An empty start/ or end/ may be missing (a first start in an empty
     // game directory; a copy that keeps no empty folders), the notes not.
@@ -363,6 +367,12 @@ int replay_recording(const Options& o, const PlayRun& play) {
         diff =
             "die Wiedergabe endete nicht wie die Aufnahme / the replay did not end where the "
             "recording ended";
+    }
+    // The same files and notes, and the run ended at the same moment too.
+    const std::string ended = end_text(machine().now_us());
+    if (!diff && !rec.end_text.empty() && ended != rec.end_text) {
+        diff = "Ende / end: aufgenommen / recorded " + rec.end_text +
+               " s, wiedergegeben / replayed " + ended + " s";
     }
     if (diff) {
         std::printf("verschieden / different: %s\n", diff->c_str());
