@@ -13,6 +13,8 @@
 
 #include "platform/devices/files.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/recording/recorder.h"
+#include "platform/frontends/recording/replay.h"
 #include "platform/link.h"
 #include "platform/lock.h"
 #include "platform/machine.h"
@@ -107,7 +109,7 @@ bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
 
 // Every option of both programs, in the order --help lists them: first those
 // of every frontend, then those of a scripted run.
-constexpr std::array<OptionChoice, 11> OPTIONS = {{
+constexpr std::array<OptionChoice, 13> OPTIONS = {{
     {"--frontend", "NAME", set_frontend, false, ""},  // listed with the frontends
     {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
     {"--mute", "",
@@ -148,6 +150,19 @@ constexpr std::array<OptionChoice, 11> OPTIONS = {{
          return true;
      },
      true, "every note played: START FREQUENCY DURATION (seconds, Hz, seconds)"},
+    // Listed on their own in --help.
+    {"--record", "DIR",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.record = v;
+         return true;
+     },
+     false, ""},
+    {"--replay", "DIR",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.replay = v;
+         return true;
+     },
+     false, ""},
     {"--timeout", "SECONDS", set_timeout, true,
      "machine seconds after which a run whose script is used up stops\n"
      "with exit status 3 (default 3600)"},
@@ -211,8 +226,23 @@ void print_help(const ProgramInfo& info) {
         "    wait S     let S seconds of machine time pass\n"
         "    key K      a key: one printable character, or ESC ENTER SPACE UP DOWN LEFT RIGHT\n"
         "    shot NAME  save the screen as an indexed PNG\n"
+        "    stop       end the run as a closed window ends it (the pet saved)\n"
+        "    Keys with names besides: TAB BACKSPACE HOME END PGUP PGDN INSERT DELETE\n"
+        "    F1..F8, CTRL-A..CTRL-Z, and CODE:CHARACTER:SCAN for any other.\n"
         "  Exit status: 0 the game ended by itself, 1 not saved or no game possible here,\n"
         "  2 bad command line or script, 3 timeout.\n"
+        "\n"
+        "Recording a run and playing it again:\n"
+        "  --record DIR  (with any frontend) keeps the run in the new or empty folder DIR:\n"
+        "               start/ the files it started from, script.txt its keys, F12 pictures\n"
+        "               and stops as a script (a comment names its start), end/ the\n"
+        "               files it wrote, sound.txt its notes\n"
+        "  --replay DIR  plays the recording again headless on a copy of DIR/start and\n"
+        "               prints \"gleich / identical\" (exit status 0) or the first\n"
+        "               difference from DIR/end and DIR/sound.txt (exit status 1);\n"
+        "               with --frontend sdl or terminal it is shown at the game's pace\n"
+        "               instead, the player's keys ignored but ESC, which stops watching.\n"
+        "               Nothing is written to the game directory or the printer.\n"
         "\n"
         "Files live in --home DIR, else $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else\n"
         "~/.local/share/nuppel.\n"
@@ -257,10 +287,15 @@ bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
         if (!option->apply(*c, value, error)) return false;
         if (option->headless_only) scripted = true;
     }
-    if (scripted && c->options.frontend != "headless") {
+    const Options& o = c->options;
+    if (!o.replay.empty() && (scripted || !o.record.empty() || !o.home.empty())) {
+        *error = "--replay takes its script, start, sound log and files from the recording";
+        return false;
+    }
+    if (scripted && o.frontend != "headless") {
         std::vector<std::string_view> names;
-        for (const OptionChoice& o : OPTIONS) {
-            if (o.headless_only) names.push_back(o.name);
+        for (const OptionChoice& option : OPTIONS) {
+            if (option.headless_only) names.push_back(option.name);
         }
         *error = "";
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -274,9 +309,9 @@ bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
 }
 
 // A script never plays the player's own pet: a headless run needs a game
-// directory named for it.
+// directory named for it. A replay plays in a copy of its own.
 bool headless_without_own_home(const Options& o) {
-    if (o.frontend != "headless" || !o.home.empty()) return false;
+    if (o.frontend != "headless" || !o.home.empty() || !o.replay.empty()) return false;
     const char* h = std::getenv("NUPPEL_HOME");
     return h == nullptr || *h == '\0';
 }
@@ -315,12 +350,60 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
     return f;
 }
 
+int run_session(const Options& o, const std::function<int()>& body,
+                const std::function<std::optional<int>()>& refuse, const FrontendWrap& wrap,
+                bool one_at_a_time) {
+    Machine& m = machine();
+    std::string error;
+    if (!enter_game_directory(&error, o.home)) {
+        report_problem("Spielverzeichnis nicht nutzbar: " + error);
+        return 1;
+    }
+    if (refuse) {
+        if (std::optional<int> status = refuse()) return *status;
+    }
+    // Before the run reads anything, the recording keeps what it starts from.
+    std::unique_ptr<Recording> recording;
+    if (!o.record.empty()) {
+        recording = Recording::begin(o.record, game_directory(), &error);
+        if (!recording) {
+            report_problem("--record: " + error);
+            return 2;
+        }
+    }
+    if (one_at_a_time && !lock_game_directory(&error)) {
+        report_problem(error);
+        return 1;
+    }
+
+    int fail_status = 1;
+    std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);
+    if (frontend && wrap) frontend = wrap(std::move(frontend));
+    if (!frontend) return fail_status;
+    if (recording) frontend = recording->wrap(std::move(frontend));
+    m.set_frontend(frontend.get());
+    install_stop_signals();
+    int status = 0;
+    try {
+        status = body();
+    } catch (const StopRun& s) {
+        status = s.exit_status;
+    }
+    finish_printing();
+    frontend->close();
+    m.set_frontend(nullptr);
+    if (recording && !recording->finish(m.now_us(), &error)) {
+        report_problem("--record: " + error);
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body,
                 const std::function<std::optional<int>()>& refuse) {
     set_program_name(info.name);
-    Machine& m = machine();
 
     // Started by nuppel: the parent's machine, directory and frontend.
     if (attach_to_parent()) {
@@ -363,34 +446,15 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         o.shots = absolute(o.shots, cwd.data());
         o.sound_log = absolute(o.sound_log, cwd.data());
         o.home = absolute(o.home, cwd.data());
+        o.record = absolute(o.record, cwd.data());
+        o.replay = absolute(o.replay, cwd.data());
     }
-    if (!enter_game_directory(&error, o.home)) {
-        report_problem("Spielverzeichnis nicht nutzbar: " + error);
-        return 1;
+    if (!o.replay.empty()) {
+        return replay_recording(o, [&](const Options& r, const FrontendWrap& wrap) {
+            return run_session(r, body, refuse, wrap, info.one_at_a_time);
+        });
     }
-    if (info.one_at_a_time && !lock_game_directory(&error)) {
-        report_problem(error);
-        return 1;
-    }
-    if (refuse) {
-        if (std::optional<int> status = refuse()) return *status;
-    }
-
-    int fail_status = 1;
-    std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);
-    if (!frontend) return fail_status;
-    m.set_frontend(frontend.get());
-    install_stop_signals();
-    int status = 0;
-    try {
-        status = body();
-    } catch (const StopRun& s) {
-        status = s.exit_status;
-    }
-    finish_printing();
-    frontend->close();
-    m.set_frontend(nullptr);
-    return status;
+    return run_session(o, body, refuse, {}, info.one_at_a_time);
 }
 
 }  // namespace pc

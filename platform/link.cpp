@@ -49,8 +49,9 @@ enum class MsgType : std::uint32_t {
 // so the struct goes across as it is. Each field says which messages carry it.
 struct LinkMsg {
     MsgType type{};
-    // INIT, TICK, END: the sender's machine time.
-    std::int64_t now_us = 0;
+    // INIT, TICK, END: the sender's machine time, to the nanosecond, so that
+    // both clocks stand exactly together.
+    std::int64_t now_ns = 0;
     // INIT, END: when the last note queued on the speaker ends.
     std::int64_t speaker_busy_until_us = 0;
     // INIT, REPLY: when the parent's frontend next wants to be called.
@@ -237,7 +238,7 @@ std::optional<LinkedChild> start_child(Machine& m, const std::string& exe_path,
 LinkMsg init_message(Machine& m) {
     LinkMsg init;
     init.type = MsgType::INIT;
-    init.now_us = m.now_us();
+    init.now_ns = m.now_ns();
     init.speaker_busy_until_us = m.speaker.busy_until_us();
     init.start_epoch_seconds = m.frontend() != nullptr ? m.frontend()->start_epoch_seconds() : 0.0;
     init.calendar_offset_days = m.calendar.offset_days();
@@ -252,7 +253,7 @@ LinkMsg init_message(Machine& m) {
 // kept until the child has ended.
 bool answer_tick(Machine& m, const LinkedChild& child, const LinkMsg& tick,
                  std::optional<StopRun>& stop) {
-    m.jump_to_us(tick.now_us);
+    m.jump_to_ns(tick.now_ns);
     std::memcpy(m.screen.data(), child.frame.pixels(), Screen::BYTES);
     if (!stop) {
         try {
@@ -272,7 +273,7 @@ bool answer_tick(Machine& m, const LinkedChild& child, const LinkMsg& tick,
 // The child leaves the machine: its clock, its speaker, its calendar and the
 // keys it did not read come back.
 void take_back(Machine& m, const LinkMsg& end) {
-    m.jump_to_us(end.now_us);
+    m.jump_to_ns(end.now_ns);
     if (end.speaker_busy_until_us > m.speaker.busy_until_us()) {
         m.speaker.set_busy_until_us(end.speaker_busy_until_us);
     }
@@ -358,7 +359,7 @@ class LinkFrontend : public Frontend {
     void tick(Machine& m) override {
         LinkMsg msg;
         msg.type = MsgType::TICK;
-        msg.now_us = m.now_us();
+        msg.now_ns = m.now_ns();
         LinkMsg reply;
         if (!send_msg(socket_.get(), msg) || !recv_msg(socket_.get(), reply) ||
             reply.type != MsgType::REPLY) {
@@ -421,7 +422,7 @@ bool attach_to_parent() {
     if (!recv_msg(to_parent.get(), init) || init.type != MsgType::INIT) return false;
     Machine& m = machine();
     m.screen.use_storage(frame.keep());
-    m.jump_to_us(init.now_us);
+    m.jump_to_ns(init.now_ns);
     m.speaker.set_busy_until_us(init.speaker_busy_until_us);
     m.calendar.set_offset_days(init.calendar_offset_days);
     give_keys(m.keyboard, init);
@@ -436,7 +437,7 @@ void detach_from_parent() {
     Machine& m = machine();
     LinkMsg end;
     end.type = MsgType::END;
-    end.now_us = m.now_us();
+    end.now_ns = m.now_ns();
     end.speaker_busy_until_us = m.speaker.busy_until_us();
     end.calendar_offset_days = m.calendar.offset_days();
     take_keys(m.keyboard, end);

@@ -51,8 +51,7 @@ std::int64_t Machine::frame_index_at(std::int64_t ns) const {
     return k;
 }
 
-void Machine::jump_to_us(std::int64_t us) {
-    std::int64_t target = us * 1000;
+void Machine::jump_to_ns(std::int64_t target) {
     if (target < now_ns_) return;
     now_ns_ = target;
     next_frame_index_ = frame_index_at(now_ns_) + 1;
@@ -88,7 +87,8 @@ void Machine::run_tick() {
         in_tick_ = false;
     }
     int status = stop_status_.load();
-    if (status >= 0 && !stop_deferred_) {
+    if (status >= 0 && !stop_deferred_ &&
+        (frontend_ == nullptr || frontend_->may_stop_now(*this))) {
         stop_status_.store(-1);
         throw StopRun{status};
     }

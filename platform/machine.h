@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/devices/calendar.h"
 #include "platform/devices/keyboard.h"
@@ -41,6 +43,21 @@ class Frontend {
     virtual void tone(const Tone& t) { (void)t; }
     // Seconds since the epoch at machine time 0 (local calendar base).
     virtual double start_epoch_seconds() const = 0;
+    // Asked when a stop request would be raised at this moment; a frontend
+    // that says no is called again before long and asked anew. A recording
+    // holds stops to whole microseconds so that its script can name them.
+    virtual bool may_stop_now(const Machine& m) {
+        (void)m;
+        return true;
+    }
+    // The player saved a picture of the screen as NAME.png in the game
+    // directory (F12 in the window).
+    virtual void screenshot_saved(const std::string& name) { (void)name; }
+    // How a finished printer page went.
+    virtual void page_finished(PrintOutcome outcome) { (void)outcome; }
+    // How the next page is to go without asking a printer (a replay repeats
+    // its recording's pages); nullopt asks the printer.
+    virtual std::optional<PrintOutcome> page_outcome_to_repeat() { return std::nullopt; }
     // Program end: flush logs, close the window.
     virtual void close() {}
 };
@@ -75,11 +92,14 @@ class Machine {
     // Asks the running program to stop at the next event (thread- and
     // signal-safe).
     void request_stop(int exit_status);
+    // Whether a stop was asked for and has not been raised yet.
+    bool stop_requested() const { return stop_status_.load() >= 0; }
     // While deferred, stop requests wait (the record is being written).
     void defer_stop(bool on) { stop_deferred_ = on; }
     bool stop_deferred() const { return stop_deferred_; }
-    // The clock moved to `us` from outside (the title program ran on it).
-    void jump_to_us(std::int64_t us);
+    // The clock moved to `ns` from outside (the title program ran on it).
+    void jump_to_ns(std::int64_t ns);
+    void jump_to_us(std::int64_t us) { jump_to_ns(us * 1000); }
 
     std::int64_t frame_index_at(std::int64_t ns) const;
     std::int64_t frame_start_ns(std::int64_t index) const;

@@ -17,6 +17,8 @@ struct Options {
     std::string sound_log;    // headless: the note log
     double timeout_s = 3600;  // headless
     bool mute = false;        // sdl: no sound
+    std::string record;       // any frontend: the folder the run is recorded into
+    std::string replay;       // the folder of a recording to play again
     std::string program;      // "nuppel" or "vorspann"
 };
 

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <optional>
 #include <thread>
 
 #include "platform/devices/cp437.h"
@@ -206,13 +206,14 @@ bool send_page(const std::string& page, std::string* why) {
 }
 
 // Nothing is lost: a page that could not be printed stays in the game
-// directory, under a name of its own.
+// directory, under a name of its own: the moment on the game's calendar,
+// which a replay of the run repeats to the second.
 PrintOutcome keep_unprinted(const std::string& page, const std::string& why) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stem[64];
-    std::strftime(stem, sizeof stem, "ausdruck-%Y%m%d-%H%M%S", &tm);
+    const std::string date = date_text();  // MM-DD-YYYY
+    const std::string time = time_text();  // HH:MM:SS
+    const std::string stem = "ausdruck-" + date.substr(6, 4) + date.substr(0, 2) +
+                             date.substr(3, 2) + "-" + time.substr(0, 2) + time.substr(3, 2) +
+                             time.substr(6, 2);
     std::string error;
     std::string name = first_free_name(stem, ".txt", cp437_to_utf8(page, true), &error);
     std::string reason = why.empty() ? std::string() : " (" + why + ")";
@@ -273,10 +274,21 @@ void printer_print(std::string_view line) {
 }
 
 PrintOutcome printer_end_page() {
-    pc::Printer& printer = pc::machine().printer;
-    if (printer.empty()) return PrintOutcome::printed;
-    std::string page = printer.take_page();
+    pc::Machine& m = pc::machine();
+    if (m.printer.empty()) return PrintOutcome::printed;
+    std::string page = m.printer.take_page();
+    pc::Frontend* f = m.frontend();
+    std::optional<PrintOutcome> repeat = f != nullptr ? f->page_outcome_to_repeat() : std::nullopt;
+    PrintOutcome outcome = PrintOutcome::printed;
     std::string why;
-    if (pc::send_page(page, &why)) return PrintOutcome::printed;
-    return pc::keep_unprinted(page, why);
+    if (repeat == PrintOutcome::lost) {
+        report_problem("Nicht gedruckt und nicht gespeichert, wie in der Aufnahme");
+        outcome = PrintOutcome::lost;
+    } else if (repeat == PrintOutcome::kept) {
+        outcome = pc::keep_unprinted(page, "wie in der Aufnahme");
+    } else if (!pc::send_page(page, &why)) {
+        outcome = pc::keep_unprinted(page, why);
+    }
+    if (f != nullptr) f->page_finished(outcome);
+    return outcome;
 }

@@ -195,7 +195,7 @@ TEST(TerminalNowhere, WithoutDisplayOrTerminalOneLineSaysHowToPlay) {
     EXPECT_EQ(testing_support::wait_program(pid, 60), 2);
     std::string err = dir.read("stderr.txt");
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("--headless --script FILE"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless --home DIR --script FILE"), std::string::npos) << err;
     EXPECT_FALSE(dir.exists("nuppel.npl")) << "no game was played";
 }
 

@@ -78,7 +78,7 @@ std::string where(const Places& p) {
 
 struct CommandCase {
     const char* name;
-    std::vector<std::string> args;  // {chosen}, {script}, {file} stand for the places
+    std::vector<std::string> args;  // {chosen}, {script}, {file}, {recording} stand for the places
     enum { UNSET, EMPTY, NAMED } nuppel_home;
     int status;
     PlayedIn played;
@@ -100,6 +100,7 @@ TEST_P(CommandLineHome, PlaysOnlyWhereItIsTold) {
         put("{chosen}", p.chosen.string());
         put("{script}", p.script.string());
         put("{file}", (dir.home() / "a-file").string());
+        put("{recording}", std::string(NUPPEL_SOURCE_DIR) + "/tests/recordings/erster-start");
         argv.push_back(s);
     }
     std::vector<std::string> env = p.env(c.nuppel_home == CommandCase::NAMED);
@@ -211,6 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     PlayedIn::NOWHERE,
                     "--home needs a value"},
+        CommandCase{"replay_plays_in_a_copy_of_its_own_without_any_home",
+                    {NUPPEL, "--replay", "{recording}"},
+                    CommandCase::UNSET,
+                    0,
+                    PlayedIn::NOWHERE,
+                    ""},
+        CommandCase{"replay_takes_no_home",
+                    {NUPPEL, "--replay", "{recording}", "--home", "{chosen}"},
+                    CommandCase::NAMED,
+                    2,
+                    PlayedIn::NOWHERE,
+                    "--replay takes its script"},
         CommandCase{"home_option_on_a_file_cannot_be_used",
                     {NUPPEL, "--headless", "--home", "{file}", "--script", "{script}"},
                     CommandCase::UNSET,

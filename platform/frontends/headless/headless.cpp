@@ -10,6 +10,7 @@
 #include "platform/frontends/headless/script.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/png.h"
+#include "platform/frontends/sound_log.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -27,6 +28,9 @@ public:
             const ScriptStep& s = steps_[next_++];
             if (s.kind == ScriptStep::KEY) {
                 m.keyboard.push(s.key);
+            } else if (s.kind == ScriptStep::STOP) {
+                // As a closed window stops it: the pet is saved.
+                m.request_stop(0);
             } else {
                 std::string path = shots_ + "/" + s.shot_name + ".png";
                 std::string error;
@@ -48,8 +52,7 @@ public:
     }
     void tone(const Tone& t) override {
         if (log_ == nullptr) return;
-        std::fprintf(log_, "%.6f %.4f %.6f\n", static_cast<double>(t.start_us) / 1e6, t.freq_hz,
-                     static_cast<double>(t.duration_us) / 1e6);
+        std::fputs(sound_log_line(t).c_str(), log_);
     }
     double start_epoch_seconds() const override { return epoch_; }
     void close() override {

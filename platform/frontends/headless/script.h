@@ -1,4 +1,5 @@
-// The key script of a headless run: wait, key and shot steps at machine times.
+// The key script of a headless run: wait, key, shot and stop steps at
+// machine times.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 namespace pc {
 
 struct ScriptStep {
-    enum Kind { KEY, SHOT } kind = KEY;
+    enum Kind { KEY, SHOT, STOP } kind = KEY;
     std::int64_t at_us = 0;
     KeyPress key;
     std::string shot_name;
@@ -19,5 +20,9 @@ struct ScriptStep {
 
 // false with "line N: reason" in *error for a step it does not understand.
 bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::string* error);
+
+// The name a `key` step gives this key; parse_script reads it back as the
+// same key. Every key a frontend can put into the buffer has one.
+std::string script_key_name(const KeyPress& k);
 
 }  // namespace pc

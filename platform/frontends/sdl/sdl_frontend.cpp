@@ -544,10 +544,14 @@ void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
         std::string text;
         if (!write_indexed_png(p.string(), frame, Screen::W, Screen::H, &err)) {
             text = "Bild nicht gespeichert: " + err;
-        } else if (!write_indexed_png(wide.string(), big.data(), WIDE_W, WIDE_H, &err)) {
-            text = "Bild gespeichert: " + p.string() + " (4:3 nicht: " + err + ")";
         } else {
-            text = "Bild gespeichert: " + p.string() + " und " + wide.filename().string();
+            // A recording of the run takes the picture as a step of its script.
+            if (Frontend* f = machine().frontend()) f->screenshot_saved(p.stem().string());
+            if (!write_indexed_png(wide.string(), big.data(), WIDE_W, WIDE_H, &err)) {
+                text = "Bild gespeichert: " + p.string() + " (4:3 nicht: " + err + ")";
+            } else {
+                text = "Bild gespeichert: " + p.string() + " und " + wide.filename().string();
+            }
         }
         notice(text);
         report_problem(text);

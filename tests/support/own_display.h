@@ -1,0 +1,55 @@
+// Programs on displays of a test's own: a virtual X server, and a terminal
+// in a tmux server, each ended with the test, so that no window or terminal
+// of this machine is ever touched.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// What a shell command line printed on standard output.
+std::string output_of(const std::string& command);
+
+// An Xvfb of the test's own. Its odd size tells it from any other server
+// that might answer on the same number. name() is empty when none started.
+class OwnDisplay {
+  public:
+    OwnDisplay();
+    ~OwnDisplay();
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    const std::string& name() const { return name_; }
+    // "DISPLAY=:N " to put in front of a command line.
+    std::string env() const { return "DISPLAY=" + name_ + " "; }
+    // The id of the first window whose name starts with `title`, waiting up
+    // to `wait_s` seconds for it; empty when none came.
+    std::string find_window(const std::string& title, double wait_s) const;
+
+  private:
+    bool start(const std::string& name);
+    void stop();
+
+    int pid_ = -1;
+    std::string name_;
+};
+
+// A tmux server of the test's own with one terminal of 80x24 or larger,
+// running a command line; killed with the test.
+class OwnTerminal {
+  public:
+    OwnTerminal(const std::string& command, int cols = 160, int rows = 50);
+    ~OwnTerminal();
+    OwnTerminal(const OwnTerminal&) = delete;
+    OwnTerminal& operator=(const OwnTerminal&) = delete;
+    bool started() const { return started_; }
+    // Keys as tmux send-keys names them ("1", "Escape", "Space").
+    void send_keys(const std::string& keys) const;
+    // The text the terminal shows now.
+    std::string screen() const;
+
+  private:
+    std::string socket_;
+    bool started_ = false;
+};
+
+}  // namespace testing_support
