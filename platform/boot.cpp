@@ -376,13 +376,15 @@ int run_session(const Options& o, const std::function<int()>& body,
         return 1;
     }
 
+    // Before the window opens, so that a signal while it does is a stop
+    // request like any other, not the end of the program.
+    install_stop_signals();
     int fail_status = 1;
     std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);
     if (frontend && wrap) frontend = wrap(std::move(frontend));
     if (!frontend) return fail_status;
     if (recording) frontend = recording->wrap(std::move(frontend));
     m.set_frontend(frontend.get());
-    install_stop_signals();
     int status = 0;
     try {
         status = body();
