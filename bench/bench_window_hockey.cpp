@@ -38,8 +38,7 @@ int ball_x(const pc::IndexedImage& img) {
 
 void BM_WindowHockeyRally(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0' ||
-        !testing_support::on_path("xdotool")) {
+    if (display == nullptr || *display == '\0' || !testing_support::on_path("xdotool")) {
         state.SkipWithError("needs an X display and xdotool (xvfb-run -a ...)");
         return;
     }

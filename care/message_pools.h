@@ -44,8 +44,9 @@ inline constexpr std::array<std::string_view, 6> AWAKE = {
     "Es ist nicht Schlafenszeit!!!", "Mach das Licht wieder an!!!", "Ich will Licht!!!"};
 // Said at the start of a run to a pet that is awake.
 inline constexpr std::array<std::string_view, 7> GREETING = {
-    "Hallo! Da bist du ja wieder.",  "Lässt dich wieder einmal blicken?", "Ich habe auf dich gewartet.",
-    "Nein! Du schon wieder!",        "Was machst du denn hier?!?",        "Hallöchen!! Wie geht's?",
+    "Hallo! Da bist du ja wieder.",  "Lässt dich wieder einmal blicken?",
+    "Ich habe auf dich gewartet.",   "Nein! Du schon wieder!",
+    "Was machst du denn hier?!?",    "Hallöchen!! Wie geht's?",
     "Los, pfleg mich, aber schnell!"};
 inline constexpr std::array<std::string_view, 6> GOODBYE = {"Bis zum nächsten mal!!!",
                                                             "Endlich haust du ab!!!",

@@ -11,18 +11,18 @@
 
 // The twelve fields of nuppel.npl, in file order.
 struct PetState {
-    std::string new_pet;          // "ja": the next start hatches a pet
+    std::string new_pet;  // "ja": the next start hatches a pet
     std::int16_t age_days = 0;
     std::int16_t happiness = 0;
     std::int16_t satiety = 0;
     std::int16_t neglect = 0;
     float lights_out = 0;
-    std::string saved_date;       // MM-DD-YYYY
+    std::string saved_date;  // MM-DD-YYYY
     std::int16_t weight = 0;
     float sickness = 0;
     float dirty = 0;
     float asleep = 0;
-    std::string saved_time;       // HH:MM:SS
+    std::string saved_time;  // HH:MM:SS
 };
 
 // Values shared by reference during a run; none is saved.
@@ -40,8 +40,12 @@ struct RunValues {
     std::int16_t keep_saved_time = 0;
 };
 
-inline bool is_ill(const PetState& p) { return is_ill(p.sickness, p.age_days); }
-inline bool is_well(const PetState& p) { return is_well(p.sickness, p.age_days); }
+inline bool is_ill(const PetState& p) {
+    return is_ill(p.sickness, p.age_days);
+}
+inline bool is_well(const PetState& p) {
+    return is_well(p.sickness, p.age_days);
+}
 
 // Record files.
 // Reads the root copy of nuppel.npl into texts; nullopt when it cannot be read.

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pet/pet.h"
 #include "panel/panel.h"
+#include "pet/pet.h"
 #include "platform/pc.h"
 
 namespace {

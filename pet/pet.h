@@ -10,8 +10,12 @@
 inline constexpr std::int16_t FLAG_SET = 3;
 inline constexpr std::int16_t FLAG_CLEAR = 123;
 
-constexpr bool is_set(float flag) { return flag == FLAG_SET; }
-constexpr bool is_set(std::int16_t flag) { return flag == FLAG_SET; }
+constexpr bool is_set(float flag) {
+    return flag == FLAG_SET;
+}
+constexpr bool is_set(std::int16_t flag) {
+    return flag == FLAG_SET;
+}
 
 // Adds to a 16-bit field, held to its range instead of wrapping.
 constexpr void add16(std::int16_t& field, int amount) {
@@ -39,7 +43,9 @@ inline constexpr float ADULT_SPOTS_ABOVE = 7;
 
 // At this much neglect the pet is dead.
 inline constexpr std::int16_t DEAD_AT = 60;
-constexpr bool is_dead(std::int16_t neglect) { return neglect >= DEAD_AT; }
+constexpr bool is_dead(std::int16_t neglect) {
+    return neglect >= DEAD_AT;
+}
 
 // The four stages the pet grows through, by its age in days. The same bands
 // choose the figure, the beak the pet talks with, the games it is offered
@@ -64,10 +70,14 @@ inline constexpr std::int16_t NEWBORN_Y = 101;
 
 constexpr PetPlace place_of(PetStage stage) {
     switch (stage) {
-        case PetStage::BABY: return {PET_X, NEWBORN_Y};
-        case PetStage::CHILD: return {PET_X, 80};
-        case PetStage::YOUTH: return {PET_X, 72};
-        case PetStage::ADULT: return {PET_X, 72};
+        case PetStage::BABY:
+            return {PET_X, NEWBORN_Y};
+        case PetStage::CHILD:
+            return {PET_X, 80};
+        case PetStage::YOUTH:
+            return {PET_X, 72};
+        case PetStage::ADULT:
+            return {PET_X, 72};
     }
     return {PET_X, NEWBORN_Y};
 }

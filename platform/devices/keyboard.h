@@ -9,8 +9,8 @@
 namespace pc {
 
 struct KeyPress {
-    char ch = 0;             // 0 for an extended key
-    std::uint8_t scan = 0;   // scan code; for extended keys read_key gives it as a letter
+    char ch = 0;            // 0 for an extended key
+    std::uint8_t scan = 0;  // scan code; for extended keys read_key gives it as a letter
 };
 
 // Scan codes of the extended keys the game reads.
@@ -20,7 +20,7 @@ inline constexpr std::uint8_t SCAN_LEFT = 0x4B;   // 'K'
 inline constexpr std::uint8_t SCAN_RIGHT = 0x4D;  // 'M'
 
 class Keyboard {
-public:
+  public:
     static constexpr int CAPACITY = 15;
     // false when the buffer was full and the key was dropped.
     bool push(KeyPress k);
@@ -31,7 +31,7 @@ public:
     bool pop(KeyPress& out);
     void clear() { head_ = count_ = 0; }
 
-private:
+  private:
     std::array<KeyPress, CAPACITY> ring_{};
     int head_ = 0;
     int count_ = 0;

@@ -22,12 +22,13 @@ void chunk(std::string& out, const char* type, const std::string& data) {
     std::string body(type, 4);
     body += data;
     out += body;
-    put32(out, static_cast<std::uint32_t>(
-                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                static_cast<uInt>(body.size()))));
 }
 
 std::uint32_t get32(const std::string& s, std::size_t at) {
-    return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+    return (std::uint32_t(std::uint8_t(s[at])) << 24) |
+           (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
            (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint32_t(std::uint8_t(s[at + 3]));
 }
 
@@ -44,7 +45,8 @@ std::string encode_indexed_png(const std::uint8_t* pixels, int width, int height
     std::string ihdr;
     put32(ihdr, static_cast<std::uint32_t>(width));
     put32(ihdr, static_cast<std::uint32_t>(height));
-    ihdr += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bit, indexed, deflate, no filter, no interlace
+    ihdr +=
+        std::string("\x08\x03\x00\x00\x00", 5);  // 8 bit, indexed, deflate, no filter, no interlace
     chunk(out, "IHDR", ihdr);
     std::string plte;
     for (const Rgb& c : palette_rgb()) {
@@ -57,12 +59,14 @@ std::string encode_indexed_png(const std::uint8_t* pixels, int width, int height
     raw.reserve(static_cast<std::size_t>((width + 1) * height));
     for (int y = 0; y < height; ++y) {
         raw.push_back('\0');
-        raw.append(reinterpret_cast<const char*>(pixels + y * width), static_cast<std::size_t>(width));
+        raw.append(reinterpret_cast<const char*>(pixels + y * width),
+                   static_cast<std::size_t>(width));
     }
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-              static_cast<uLong>(raw.size()), Z_BEST_SPEED);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+              Z_BEST_SPEED);
     packed.resize(size);
     chunk(out, "IDAT", packed);
     chunk(out, "IEND", "");
@@ -97,7 +101,8 @@ IndexedImage decode_indexed_png(const std::string& s) {
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return img;
     std::string raw(static_cast<std::size_t>((w + 1) * h), '\0');
     uLongf size = static_cast<uLongf>(raw.size());
-    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(idat.data()),
+    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
+                   reinterpret_cast<const Bytef*>(idat.data()),
                    static_cast<uLong>(idat.size())) != Z_OK ||
         size != raw.size()) {
         return img;
@@ -112,7 +117,11 @@ IndexedImage decode_indexed_png(const std::string& s) {
             int a = x > 0 ? img.pixels[y * w + x - 1] : 0;
             int b = y > 0 ? img.pixels[(y - 1) * w + x] : 0;
             int c = (x > 0 && y > 0) ? img.pixels[(y - 1) * w + x - 1] : 0;
-            int pred = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+            int pred = filter == 1   ? a
+                       : filter == 2 ? b
+                       : filter == 3 ? (a + b) / 2
+                       : filter == 4 ? paeth(a, b, c)
+                                     : 0;
             img.pixels[y * w + x] = static_cast<std::uint8_t>(v + pred);
         }
     }

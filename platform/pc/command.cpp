@@ -80,7 +80,8 @@ bool copy_file(const std::string& from, const std::string& to) {
         target += "/" + (slash == std::string::npos ? *src : src->substr(slash + 1));
     }
     char a[PATH_MAX], b[PATH_MAX];
-    if (realpath(src->c_str(), a) != nullptr && realpath(target.c_str(), b) != nullptr && std::strcmp(a, b) == 0) {
+    if (realpath(src->c_str(), a) != nullptr && realpath(target.c_str(), b) != nullptr &&
+        std::strcmp(a, b) == 0) {
         say("Datei kann nicht auf sich selbst kopiert werden");
         return false;
     }

@@ -1,8 +1,8 @@
 // Sequential field files: one value per line, texts quoted, numbers bare,
 // CR LF at every line end; and the number conversions that go with them.
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 #include "platform/devices/cp437.h"
@@ -16,7 +16,9 @@ constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
 // A field is cut here; the rest of its line is skipped.
 constexpr std::size_t MAX_FIELD_CHARS = 4096;
 
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_line_end(char c) {
+    return c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ std::vector<std::string> pc::parse_fields(std::string_view s, std::size_t max_fi
                 if (field.size() < MAX_FIELD_CHARS) field.push_back(s[i]);
                 ++i;
             }
-            while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
+            while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+                field.pop_back();
         }
         fields.push_back(std::move(field));
         if (i < s.size() && s[i] == ',') {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/machine.h"
 #include "platform/devices/screen.h"
+#include "platform/machine.h"
 
 namespace pc::raster {
 

@@ -313,8 +313,8 @@ class BadFiles : public ::testing::TestWithParam<BadFile> {
     // The exit status (-1: no window here) and what the player was told.
     std::pair<int, std::string> play(const GameDir& dir, const char* start) {
         if (GetParam().file != DataFile::WINDOW) {
-            auto o = testing_support::run_nuppel(dir, "key SPACE\nwait 10\nkey 1\nwait 5\nkey ESC\nwait 120\n",
-                                                 start);
+            auto o = testing_support::run_nuppel(
+                dir, "key SPACE\nwait 10\nkey 1\nwait 5\nkey ESC\nwait 120\n", start);
             return {o.exit_status, o.stderr_text};
         }
         // The title switch is written anew by the start; its "nein" shows

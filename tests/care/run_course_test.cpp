@@ -54,7 +54,8 @@ TEST(RunCourse, SecondStartLoadsTheRootCopyAndShowsTheTitle) {
     dir.write("nuppel.npl", "\"ja\"\r\n");
     Outcome o = run_nuppel(dir, kQuickRun, "2026-12-23 11:00:00");
     ASSERT_EQ(o.exit_status, 0) << o.stderr_text;
-    EXPECT_EQ(dir.read("geboren.npl"), "\"01-01-2000\"\r\n") << "no pet may hatch on a normal start";
+    EXPECT_EQ(dir.read("geboren.npl"), "\"01-01-2000\"\r\n")
+        << "no pet may hatch on a normal start";
     EXPECT_EQ(dir.read("titel.npl"), "\"nein\"\r\n");
     EXPECT_EQ(record_lines(dir)[0], "\"nein\"");
 }
@@ -181,9 +182,10 @@ TEST(RunCourse, UnusableGameDirectoryIsReportedAndNothingRuns) {
     dir.write("a-file", "x");
     std::string not_a_dir = (dir.home() / "a-file" / "game").string();
     dir.write("s.txt", "key ESC\n");
-    int pid = testing_support::start_program(
-        dir, {testing_support::bin_path("nuppel"), "--headless", "--script", (dir.home() / "s.txt").string()},
-        {"NUPPEL_HOME=" + not_a_dir});
+    int pid = testing_support::start_program(dir,
+                                             {testing_support::bin_path("nuppel"), "--headless",
+                                              "--script", (dir.home() / "s.txt").string()},
+                                             {"NUPPEL_HOME=" + not_a_dir});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(testing_support::wait_program(pid), 1);
     std::string err = dir.read("stderr.txt");
@@ -230,7 +232,8 @@ TEST(RunCourse, BadCommandLinesAndScriptsGiveStatusTwo) {
         dir.write("s.txt", c.script);
         std::vector<std::string> argv = {testing_support::bin_path("nuppel")};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        if (!c.script.empty()) argv.insert(argv.end(), {"--script", (dir.home() / "s.txt").string()});
+        if (!c.script.empty())
+            argv.insert(argv.end(), {"--script", (dir.home() / "s.txt").string()});
         Outcome o = testing_support::run_program(dir, argv);
         EXPECT_EQ(o.exit_status, 2) << c.expect_in_stderr << ": " << o.stderr_text;
         EXPECT_NE(o.stderr_text.find(c.expect_in_stderr), std::string::npos) << o.stderr_text;
@@ -260,14 +263,16 @@ TEST(RunCourse, StopSignalSavesThePetAsLeavingWould) {
         dir.write("speed.txt", "1000\r\n");
         dir.write("s.txt", "wait 100000\n");
         int pid = testing_support::start_program(
-            dir, {testing_support::bin_path("nuppel"), "--headless", "--start", "2026-12-23 10:00:00", "--script",
-                  (dir.home() / "s.txt").string(), "--timeout", "100000"});
+            dir,
+            {testing_support::bin_path("nuppel"), "--headless", "--start", "2026-12-23 10:00:00",
+             "--script", (dir.home() / "s.txt").string(), "--timeout", "100000"});
         ASSERT_GT(pid, 0);
         // Long enough for the start to be over, however fast the machine.
         for (int i = 0; i < 400 && !dir.exists("titel.npl"); ++i) usleep(10000);
         usleep(300000);
         kill(pid, sig);
-        EXPECT_EQ(testing_support::wait_program(pid), 0) << "signal " << sig << ": " << dir.read("stderr.txt");
+        EXPECT_EQ(testing_support::wait_program(pid), 0)
+            << "signal " << sig << ": " << dir.read("stderr.txt");
         auto lines = record_lines(dir);
         ASSERT_EQ(lines.size(), 12u) << "signal " << sig;
         EXPECT_EQ(lines[4], "8") << "signal " << sig;

@@ -38,7 +38,8 @@ TEST(WindowRun, AStartSoundsItsBeepsAndAStopSavesThePet) {
     kill(pid, SIGTERM);
     int status = testing_support::wait_program(pid);
     std::string err = dir.read("stderr.txt");
-    if (status == 1 && err.find("sdl: no display") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
+    if (status == 1 && err.find("sdl: no display") != std::string::npos)
+        GTEST_SKIP() << "no window here: " << err;
     EXPECT_EQ(status, 0) << err;
 
     auto lines = testing_support::record_lines(dir);

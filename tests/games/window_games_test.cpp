@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/commands.h"
 #include "tests/games/game_session.h"
+#include "tests/support/commands.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
         dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
         {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11"});
     ASSERT_GT(pid, 0);
-    const std::string window = output_of(
-        {"xdotool", "search", "--sync", "--pid", std::to_string(pid)}, {}, 20);
+    const std::string window =
+        output_of({"xdotool", "search", "--sync", "--pid", std::to_string(pid)}, {}, 20);
     if (window.empty()) {
         kill(pid, SIGTERM);
         testing_support::wait_program(pid, 30);

@@ -1,11 +1,12 @@
 #include "tests/memorial/memorial_runs.h"
-#include "tests/support/hostile_disk.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/hostile_disk.h"
 
 namespace memorial_testing {
 namespace fs = std::filesystem;

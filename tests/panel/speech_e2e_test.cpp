@@ -42,12 +42,14 @@ TEST(SpeechRun, GreetingBeepsBeforeTwentyTwoLettersAndPausesToRead) {
         ASSERT_EQ(o.exit_status, 0) << o.stderr_text;
         // Only a first message of 22 beeps can be this greeting.
         std::size_t burst = 0;
-        while (burst < o.tones.size() && (burst == 0 || o.tones[burst].start_s - o.tones[burst - 1].start_s < 0.5)) {
+        while (burst < o.tones.size() &&
+               (burst == 0 || o.tones[burst].start_s - o.tones[burst - 1].start_s < 0.5)) {
             ++burst;
         }
         if (burst != 22) continue;
         for (int i = 1; i <= SHOTS; ++i) {
-            if (text_row(o.shot("s" + std::to_string(i)), 2).substr(2, GREETING.size()) == GREETING) {
+            if (text_row(o.shot("s" + std::to_string(i)), 2).substr(2, GREETING.size()) ==
+                GREETING) {
                 shown_at = i;
                 found = o;
                 break;
@@ -56,13 +58,15 @@ TEST(SpeechRun, GreetingBeepsBeforeTwentyTwoLettersAndPausesToRead) {
         if (shown_at >= 0) {
             // The text stays for the reading pause, then rows 1 and 2 are blank.
             int last_full = shown_at;
-            while (last_full < SHOTS &&
-                   text_row(o.shot("s" + std::to_string(last_full + 1)), 2).substr(2, GREETING.size()) == GREETING) {
+            while (last_full < SHOTS && text_row(o.shot("s" + std::to_string(last_full + 1)), 2)
+                                                .substr(2, GREETING.size()) == GREETING) {
                 ++last_full;
             }
             ASSERT_LT(last_full, SHOTS);
-            EXPECT_EQ(text_row(o.shot("s" + std::to_string(last_full + 1)), 2), std::string(40, ' '));
-            EXPECT_EQ(text_row(o.shot("s" + std::to_string(last_full + 1)), 1), std::string(40, ' '));
+            EXPECT_EQ(text_row(o.shot("s" + std::to_string(last_full + 1)), 2),
+                      std::string(40, ' '));
+            EXPECT_EQ(text_row(o.shot("s" + std::to_string(last_full + 1)), 1),
+                      std::string(40, ' '));
             // About 0.76 s of it, seen in steps of 0.1 s.
             double shown_s = (last_full - shown_at + 1) * 0.1;
             EXPECT_GE(shown_s, 0.6);

@@ -1,4 +1,6 @@
 // Field files, number conversion, DOS names and the command processor.
+#include "platform/devices/files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,9 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/devices/files.h"
-#include "platform/pc/system.h"
 #include "platform/pc.h"
+#include "platform/pc/system.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,7 @@ namespace {
 
 // Runs a test inside a fresh folder with the drive-root stand-in.
 class InFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -66,7 +67,9 @@ TEST_F(InFolder, FieldsAreReadAsTheOldInputStatementDid) {
         {"unix\nlines\n", {"unix", "lines"}},
         {"\r\n\r\nx\r\n", {"", "", "x"}},
         {"no line end", {"no line end"}},
-        {"cut\x1a" "after ctrl-z\r\n", {"cut"}},
+        {"cut\x1a"
+         "after ctrl-z\r\n",
+         {"cut"}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -92,9 +95,17 @@ TEST_F(InFolder, ReadingStopsAtTheFieldLimitAndMissingFilesAreReported) {
 
 TEST_F(InFolder, WrittenFilesHoldQuotedTextsAndBareNumbersWithCrLf) {
     FieldWriter w;
-    w.text("nein").number(4).number(-5).number(123).number(0.5).number(1000).text("04-22-2001").line("raw");
+    w.text("nein")
+        .number(4)
+        .number(-5)
+        .number(123)
+        .number(0.5)
+        .number(1000)
+        .text("04-22-2001")
+        .line("raw");
     ASSERT_TRUE(write_file("out.npl", w));
-    EXPECT_EQ(get("out.npl"), "\"nein\"\r\n4\r\n-5\r\n123\r\n.5\r\n1000\r\n\"04-22-2001\"\r\nraw\r\n");
+    EXPECT_EQ(get("out.npl"),
+              "\"nein\"\r\n4\r\n-5\r\n123\r\n.5\r\n1000\r\n\"04-22-2001\"\r\nraw\r\n");
     // What is written reads back the same.
     auto back = read_fields("out.npl");
     ASSERT_TRUE(back.has_value());
@@ -113,10 +124,23 @@ TEST(Numbers, LeadingNumericPartAndHalfToEven) {
         std::int16_t as_int;
     };
     const Case cases[] = {
-        {"4", 4, 4},          {"  -12abc", -12, -12}, {"2.5", 2.5, 2},       {"3.5", 3.5, 4},
-        {"-2.5", -2.5, -2},   {".5", 0.5, 0},         {"1.5e1", 15, 15},     {"1D2", 100, 100},
-        {"abc", 0, 0},        {"", 0, 0},             {"+7", 7, 7},          {"99999", 99999, 32767},
-        {"-99999", -99999, -32768}, {"1e400", HUGE_VAL, 32767}, {"1e-400", 0, 0}, {"12 34", 12, 12}, {"-", 0, 0},
+        {"4", 4, 4},
+        {"  -12abc", -12, -12},
+        {"2.5", 2.5, 2},
+        {"3.5", 3.5, 4},
+        {"-2.5", -2.5, -2},
+        {".5", 0.5, 0},
+        {"1.5e1", 15, 15},
+        {"1D2", 100, 100},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"+7", 7, 7},
+        {"99999", 99999, 32767},
+        {"-99999", -99999, -32768},
+        {"1e400", HUGE_VAL, 32767},
+        {"1e-400", 0, 0},
+        {"12 34", 12, 12},
+        {"-", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_to_number(c.text), c.value) << c.text;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
 #include "platform/devices/speaker.h"
+#include "platform/pc.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -269,7 +269,9 @@ class SdlWindow : public ::testing::Test {
         std::error_code ec;
         std::filesystem::remove(audio_file_, ec);
     }
-    std::vector<std::int16_t> rendered_samples() { return testing_support::read_samples(audio_file_.string()); }
+    std::vector<std::int16_t> rendered_samples() {
+        return testing_support::read_samples(audio_file_.string());
+    }
 
     ScopedEnv env_;
     std::filesystem::path audio_file_;
@@ -277,8 +279,8 @@ class SdlWindow : public ::testing::Test {
     pc::Machine& m_ = pc::machine();
 };
 
-using testing_support::SoundRun;
 using testing_support::sounding_runs;
+using testing_support::SoundRun;
 
 TEST_F(SdlWindow, PlaysNotesAsSquareWavesOfTheirPitchAndLength) {
     play_music("MF O3 L8 A O4 C L16 E");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "panel/panel.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "panel/panel.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/test_machine.h"

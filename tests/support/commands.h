@@ -12,8 +12,9 @@ namespace testing_support {
 // program still running after `guard_s` seconds is killed. `status`, when
 // given, gets its exit status (128 + signal when killed, 127 when it could
 // not start).
-std::string output_of(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                      int guard_s = 30, int* status = nullptr);
+std::string output_of(const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env = {}, int guard_s = 30,
+                      int* status = nullptr);
 
 // Whether a program of that name is on PATH.
 bool on_path(const std::string& program);

@@ -17,10 +17,14 @@ namespace pc {
 namespace {
 
 class HeadlessFrontend : public Frontend {
-public:
+  public:
     HeadlessFrontend(std::vector<ScriptStep> steps, double epoch, std::string shots, std::FILE* log,
                      std::int64_t timeout_us)
-        : steps_(std::move(steps)), epoch_(epoch), shots_(std::move(shots)), log_(log), timeout_us_(timeout_us) {}
+        : steps_(std::move(steps)),
+          epoch_(epoch),
+          shots_(std::move(shots)),
+          log_(log),
+          timeout_us_(timeout_us) {}
     ~HeadlessFrontend() override { close(); }
 
     void tick(Machine& m) override {
@@ -41,7 +45,8 @@ public:
         }
         if (next_ == steps_.size() && m.now_us() >= timeout_us_ && !timed_out_) {
             timed_out_ = true;
-            report_problem("timeout: the script is used up and " + std::to_string(timeout_us_ / 1000000) +
+            report_problem("timeout: the script is used up and " +
+                           std::to_string(timeout_us_ / 1000000) +
                            " s of machine time have passed");
             m.request_stop(3);
         }
@@ -62,7 +67,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;
     double epoch_;

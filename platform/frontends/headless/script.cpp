@@ -124,8 +124,8 @@ bool parse_key(const std::string& name, KeyPress* out) {
 bool valid_shot_name(const std::string& name) {
     if (name.empty() || name[0] == '.') return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                  c == '_' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_' || c == '.';
         if (!ok) return false;
     }
     return true;
@@ -155,8 +155,8 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
         if (verb == "wait") {
             double s = -1;
             auto res = std::from_chars(arg.data(), arg.data() + arg.size(), s);
-            if (arg.empty() || res.ec != std::errc() || res.ptr != arg.data() + arg.size() || !(s >= 0) ||
-                !std::isfinite(s) || s > 1e9) {
+            if (arg.empty() || res.ec != std::errc() || res.ptr != arg.data() + arg.size() ||
+                !(s >= 0) || !std::isfinite(s) || s > 1e9) {
                 return fail("wait needs a number of seconds >= 0, not '" + arg + "'");
             }
             // Held far below the end of the clock's range, however many waits come.
@@ -178,7 +178,8 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
         } else if (verb == "shot") {
             ScriptStep step;
             step.kind = ScriptStep::SHOT;
-            if (!valid_shot_name(arg)) return fail("shot needs a plain file name, not '" + arg + "'");
+            if (!valid_shot_name(arg))
+                return fail("shot needs a plain file name, not '" + arg + "'");
             step.shot_name = arg;
             step.at_us = (at_ns + 500) / 1000;
             step.line = line_no;

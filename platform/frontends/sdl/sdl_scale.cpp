@@ -55,8 +55,8 @@ void SharpScaler::prepare(const FrameLayout& l) {
     ready_ = true;
 }
 
-SharpScaler::Span SharpScaler::draw(const std::uint32_t* frame, const FrameLayout& l, std::uint32_t* dest,
-                                    int pitch, int first_row, int last_row) {
+SharpScaler::Span SharpScaler::draw(const std::uint32_t* frame, const FrameLayout& l,
+                                    std::uint32_t* dest, int pitch, int first_row, int last_row) {
     prepare(l);
     first_row = std::clamp(first_row, 0, FRAME_H - 1);
     last_row = std::clamp(last_row, first_row, FRAME_H - 1);
@@ -69,7 +69,8 @@ SharpScaler::Span SharpScaler::draw(const std::uint32_t* frame, const FrameLayou
     Span span{l.dest.h, 0};
     for (int y = 0; y < l.dest.h; ++y) {
         const Tap& t = rows_[y];
-        bool touched = (t.a >= first_row && t.a <= last_row) || (t.w != 0 && t.b >= first_row && t.b <= last_row);
+        bool touched = (t.a >= first_row && t.a <= last_row) ||
+                       (t.w != 0 && t.b >= first_row && t.b <= last_row);
         if (!touched) continue;
         span.first = std::min(span.first, y);
         span.last = y + 1;
