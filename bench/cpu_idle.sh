@@ -38,7 +38,8 @@ cleanup() {
     done
     tmux -S "$tmux_socket" kill-server 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$scratch"
+    sleep 0.5
+    rm -rf "$scratch" || true
 }
 trap cleanup EXIT
 
@@ -115,7 +116,13 @@ dos2_pid=$dosbox_pid
 sleep "$warmup"
 measure terminal "$terminal_pid" tmux "$tmux_pid" dosbox "$dos2_pid"
 kill -TERM "$dos2_pid"
+# The game saves its pet when its terminal goes; it is waited for, so that
+# nothing is still being written when the scratch folder is removed.
 tmux -S "$tmux_socket" kill-server 2>/dev/null || true
+for ((i = 0; i < 100; ++i)); do
+    kill -0 "$terminal_pid" 2>/dev/null || break
+    sleep 0.1
+done
 
 echo "idle care loop, terminal ${size} under tmux: ${share_terminal} % of one core (tmux itself: ${share_tmux} %)"
 echo "  DOSBox beside it, polling in mode 13h: ${share_dosbox} %"

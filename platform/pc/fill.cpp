@@ -53,11 +53,12 @@ class BorderMap {
     // Row y of the map, its pixels from..to (inclusive) worked out.
     std::uint8_t* row(int y, int from, int to) {
         for (int b = from / BLOCK; b <= to / BLOCK; ++b) {
-            std::uint8_t& done = marked_[static_cast<std::size_t>(y * BLOCKS + b)];
-            if (!done) {
+            const auto block = static_cast<std::size_t>(y * BLOCKS + b);
+            const std::uint64_t bit = std::uint64_t{1} << (block % 64);
+            if ((marked_[block / 64] & bit) == 0) {
                 const int at = y * W + b * BLOCK;
                 mark_border(px_ + at, edge_, map_.data() + at, BLOCK);
-                done = 1;
+                marked_[block / 64] |= bit;
             }
         }
         return map_.data() + y * W;
@@ -72,7 +73,8 @@ class BorderMap {
     const std::uint8_t* px_;
     std::uint8_t edge_;
     std::array<std::uint8_t, W * H>& map_;
-    std::array<std::uint8_t, H * BLOCKS> marked_{};
+    // One bit a block, so that a new fill starts with little to clear.
+    std::array<std::uint64_t, (H * BLOCKS + 63) / 64> marked_{};
 };
 
 // One seed for each open run of the row between l and r; eight bytes at a
