@@ -27,11 +27,9 @@ NewFile fail(const std::string& path, std::string* error) {
     return NewFile::failed;
 }
 
-// For file systems without hard links: the name is taken exclusively and
-// written in place. A crash may leave it short, but it never replaces one.
-NewFile write_exclusive(const std::string& path, std::string_view bytes, std::string* error) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? NewFile::exists : fail(path, error);
+// Writes the bytes to disk and closes fd; on failure the half-written file
+// at `written` goes again, and errno says why.
+bool write_and_close(int fd, std::string_view bytes, const char* written) {
     bool ok = write_all(fd, bytes) && fsync(fd) == 0;
     int saved = errno;
     if (close(fd) != 0 && ok) {
@@ -39,10 +37,18 @@ NewFile write_exclusive(const std::string& path, std::string_view bytes, std::st
         saved = errno;
     }
     if (!ok) {
-        unlink(path.c_str());
+        unlink(written);
         errno = saved;
-        return fail(path, error);
     }
+    return ok;
+}
+
+// For file systems without hard links: the name is taken exclusively and
+// written in place. A crash may leave it short, but it never replaces one.
+NewFile write_exclusive(const std::string& path, std::string_view bytes, std::string* error) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? NewFile::exists : fail(path, error);
+    if (!write_and_close(fd, bytes, path.c_str())) return fail(path, error);
     return NewFile::made;
 }
 
@@ -58,23 +64,13 @@ NewFile write_new_host_file(const std::string& path, std::string_view bytes, std
     int fd = mkstemp(tmp.data());
     if (fd < 0) return fail(path, error);
     fchmod(fd, 0644);
-    bool ok = write_all(fd, bytes) && fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        unlink(tmp.data());
-        errno = saved;
-        return fail(path, error);
-    }
+    if (!write_and_close(fd, bytes, tmp.data())) return fail(path, error);
     // link() refuses a name that exists, where rename() would replace it.
     if (link(tmp.data(), path.c_str()) == 0) {
         unlink(tmp.data());
         return NewFile::made;
     }
-    saved = errno;
+    int saved = errno;
     unlink(tmp.data());
     if (saved == EEXIST) return NewFile::exists;
     if (saved == EPERM || saved == ENOTSUP || saved == EOPNOTSUPP || saved == EXDEV ||
