@@ -20,6 +20,7 @@
 #include "memorial/name_banner.h"
 #include "tests/support/commands.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/own_display.h"
 
 extern char** environ;
 
@@ -31,62 +32,7 @@ using testing_support::text_row;
 
 using testing_support::on_path;
 using testing_support::output_of;
-
-// An Xvfb of the test's own, so that no other window on this machine is
-// counted; it ends with the test. Its odd size tells it from any other
-// server that might answer on the same number.
-class OwnDisplay {
-  public:
-    OwnDisplay() {
-        for (int attempt = 0; attempt < 8 && name_.empty(); ++attempt) {
-            std::string name = ":" + std::to_string(300 + (getpid() + attempt * 37) % 600);
-            if (start(name)) name_ = name;
-        }
-    }
-    ~OwnDisplay() { stop(); }
-    const std::string& name() const { return name_; }
-
-  private:
-    bool start(const std::string& name) {
-        std::vector<std::string> args = {"Xvfb",        name,        "-screen", "0",
-                                         "1031x775x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        bool spawned = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&fa);
-        if (!spawned) {
-            pid_ = -1;
-            return false;
-        }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;  // the number was taken
-                return false;
-            }
-            std::string root = output_of({"xwininfo", "-root"}, {"DISPLAY=" + name});
-            if (root.find("Width: 1031") != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        stop();
-        return false;
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-    pid_t pid_ = -1;
-    std::string name_;
-};
+using testing_support::OwnDisplay;
 
 // Named windows on the display: with no window manager, those of programs.
 int named_windows(const std::string& display) {
