@@ -1,9 +1,7 @@
 // The title in the game's window, as a player starts it on a desktop: one
 // window for game and title alike, the title shown in it, keys from the
 // window reaching it. Runs on a virtual X display of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
