@@ -42,10 +42,16 @@ function(nuppel_web_programs)
   # vorspann alone has no use in the browser; it is built as natively.
   target_link_options(vorspann PRIVATE ${NUPPEL_WEB_LINK_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1
                       -sWASM_ASYNC_COMPILATION=0)
-  target_link_options(nuppel PRIVATE ${NUPPEL_WEB_LINK_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1
-                      -sWASM_ASYNC_COMPILATION=0)
+  # The game of the page: its loop yields to the browser at the pacing
+  # point (ASYNCIFY); the page mounts the game directory from IndexedDB
+  # before it calls main.
+  target_link_options(nuppel PRIVATE ${NUPPEL_WEB_LINK_FLAGS} -sENVIRONMENT=web -sASYNCIFY=1
+                      -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+                      "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']")
+  set_target_properties(nuppel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
   set_target_properties(nuppel vorspann PROPERTIES SUFFIX .js)
-  if(COMMAND nuppel_web_site)
-    nuppel_web_site()
-  endif()
+  file(GLOB _site_files ${PROJECT_SOURCE_DIR}/platform/frontends/web/site/*)
+  add_custom_target(nuppel_site ALL
+    COMMAND ${CMAKE_COMMAND} -E copy ${_site_files} ${PROJECT_BINARY_DIR}/site/
+    DEPENDS ${_site_files} nuppel)
 endfunction()
