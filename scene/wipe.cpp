@@ -37,13 +37,13 @@ void draw_fans(float speed_count, bool black) {
 // (x, i + ripple(x)) rounded half to even. Points off the screen draw
 // nothing but cost their call all the same.
 template <typename Ripple, typename Colour>
-void draw_curtain(float speed_count, Ripple ripple, Colour colour) {
+void draw_curtain(double row_wait, Ripple ripple, Colour colour) {
     for (int i = -5; i <= 205; ++i) {
         for (int x = 0; x <= 320; ++x) {
             const double y = std::nearbyint(ripple(double(x)) + i);
             pset(x, y, colour(y));
         }
-        busy_wait(0.001f * speed_count);
+        busy_wait(row_wait);
     }
 }
 
@@ -65,11 +65,16 @@ void wipe_fans(float& speed_count) {
     draw_fans(speed_count, true);
 }
 
+void draw_rippled_curtain(double row_wait) {
+    draw_curtain(
+        row_wait, [](double x) { return std::sin(2 * x); }, [](double y) { return int(y); });
+    draw_curtain(
+        row_wait, [](double x) { return std::sin(x); }, [](double) { return BLACK; });
+}
+
 void wipe_rippled_curtain(float& speed_count) {
-    draw_curtain(
-        speed_count, [](double x) { return std::sin(2 * x); }, [](double y) { return int(y); });
-    draw_curtain(
-        speed_count, [](double x) { return std::sin(x); }, [](double) { return BLACK; });
+    // Counted in single precision, as everywhere in the game's screens.
+    draw_rippled_curtain(0.001f * speed_count);
 }
 
 void screen_wipe(float& speed_count) {
