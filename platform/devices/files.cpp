@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/devices/temporary_file.h"
+
 namespace pc {
 namespace {
 
@@ -134,53 +136,23 @@ std::optional<std::string> host_path(std::string_view dos) {
 }
 
 bool write_host_file_atomic(const std::string& path, std::string_view bytes, std::string* error) {
-    std::size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = dir + "/." + name + ".XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
-    if (fd < 0) return fail(path);
-    fchmod(fd, 0644);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int saved = errno;
-            close(fd);
-            unlink(buf.data());
-            errno = saved;
-            return fail(path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0) {
+    std::optional<Temporary> tmp = open_temporary_beside(path);
+    if (!tmp) return fail(path);
+    if (!write_sync_close(tmp->fd, bytes, tmp->path)) return fail(path);
+    if (rename(tmp->path.c_str(), path.c_str()) != 0) {
         int saved = errno;
-        unlink(buf.data());
-        errno = saved;
-        return fail(path);
-    }
-    if (rename(buf.data(), path.c_str()) != 0) {
-        int saved = errno;
-        unlink(buf.data());
+        unlink(tmp->path.c_str());
         errno = saved;
         return fail(path);
     }
     // The rename itself lives in the folder; without this a power cut may
     // bring back the old file, or none.
-    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return fail(dir);
-    bool synced = fsync(dir_fd) == 0;
-    int saved = errno;
-    close(dir_fd);
-    errno = saved;
-    return synced ? true : fail(dir);
+    const std::string dir = folder_of(path);
+    return sync_folder(dir) ? true : fail(dir);
 }
 
 std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes,
