@@ -234,20 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
     Replay, CutOffRecording,
     ::testing::Values(
         CutOff{"no_end_line", [](std::string& t) { t = t.substr(0, t.find("# end ")); }},
-        // Cut inside the last key line, as a full disk leaves it.
-        CutOff{"cut_mid_line", [](std::string& t) { t = t.substr(0, t.rfind("key ESC") + 5); }}),
+        // Cut inside the last line, as a full disk leaves it.
+        CutOff{"cut_mid_line", [](std::string& t) { t = t.substr(0, t.rfind("# end ") + 8); }}),
     testing_support::NameField{});
 
 TEST_F(RecordingLimits, ARecorderThatCannotWriteSaysSoAndItsRecordingReplaysAsIncomplete) {
-    // Many keys that do nothing, so that the script outgrows the disk.
-    std::string keys = "wait 2\nkey SPACE\n";
-    for (int i = 0; i < 60; ++i) keys += "wait 0.25\nkey z\n";
-    keys += "wait 1\nkey ESC\n";
-    spill(harness.home() / "keys.txt", keys);
+    // A disk that takes the keys but not all the notes.
+    constexpr std::uintmax_t FULL = 700;
+    spill(harness.home() / "keys.txt", FEED);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = 700;
+    small.rlim_cur = FULL;
     setrlimit(RLIMIT_FSIZE, &small);
     int pid =
         start({testing_support::bin_path("nuppel"), "--headless", "--start", START, "--script",
@@ -256,7 +254,8 @@ TEST_F(RecordingLimits, ARecorderThatCannotWriteSaysSoAndItsRecordingReplaysAsIn
     Played rec = finish(pid);
     EXPECT_EQ(rec.status, 1) << rec.err;
     EXPECT_NE(rec.err.find("the recording is incomplete"), std::string::npos) << rec.err;
-    ASSERT_EQ(fs::file_size(recording() / "script.txt"), 700u);
+    ASSERT_EQ(fs::file_size(recording() / "sound.txt"), FULL);
+    ASSERT_LT(fs::file_size(recording() / "script.txt"), FULL);
 
     Played again = replay();
     EXPECT_EQ(again.status, 2) << again.out << again.err;
@@ -314,7 +313,7 @@ TEST_P(BadScriptFile, IsNamedForWhatIsWrongInAHeadlessRun) {
     GetParam().make(script);
     Played run_ =
         run({testing_support::bin_path("nuppel"), "--headless", "--script", script.string()});
-    EXPECT_NE(run_.status, 0);
+    EXPECT_EQ(run_.status, 2) << run_.err;
     EXPECT_NE(run_.err.find(script.string() + ": " + GetParam().why), std::string::npos)
         << run_.err;
     EXPECT_EQ(run_.err.find("File exists"), std::string::npos) << run_.err;
