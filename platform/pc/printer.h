@@ -33,4 +33,8 @@ std::vector<std::string> lp_arguments(const PrinterTarget& target);
 // not answer must not freeze the game.
 inline constexpr int LP_GUARD_S = 30;
 
+// Runs lp with these arguments, the page on its standard input, with no
+// shell in between. false with lp's own word on failure.
+bool run_lp(const std::vector<std::string>& args, const std::string& data, std::string* why);
+
 }  // namespace pc
