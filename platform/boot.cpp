@@ -67,6 +67,8 @@ struct CommandLine {
     Options options;
     bool help = false;
     bool version = false;
+    bool kept = false;
+    std::optional<std::string> restore;
 };
 
 struct OptionChoice {
@@ -109,7 +111,7 @@ bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
 
 // Every option of both programs, in the order --help lists them: first those
 // of every frontend, then those of a scripted run.
-constexpr std::array<OptionChoice, 13> OPTIONS = {{
+constexpr std::array<OptionChoice, 15> OPTIONS = {{
     {"--frontend", "NAME", set_frontend, false, ""},  // listed with the frontends
     {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
     {"--mute", "",
@@ -120,6 +122,18 @@ constexpr std::array<OptionChoice, 13> OPTIONS = {{
     {"--version", "",
      [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }, false,
      "the version"},
+    {"--kept", "", [](CommandLine& c, const std::string&, std::string*) { return c.kept = true; },
+     false, "list the records put aside as nuppel.alt.N: number, age, saved, why"},
+    {"--restore", "N",
+     [](CommandLine& c, const std::string& v, std::string* error) {
+         if (v.empty()) {
+             *error = "--restore wants the number --kept shows";
+             return false;
+         }
+         c.restore = v;
+         return true;
+     },
+     false, "bring back record N of --kept (the current one is put aside first)"},
     {"--headless", "",
      [](CommandLine& c, const std::string&, std::string*) {
          c.options.frontend = "headless";
@@ -401,6 +415,43 @@ int run_session(const Options& o, const std::function<int()>& body,
     return status;
 }
 
+// --kept and --restore: no frontend, no game; the lock keeps a running game
+// from saving over a record being brought back.
+int kept_records(const CommandLine& c, const ProgramInfo& info) {
+    const Options& o = c.options;
+    if (!info.list_kept || !info.restore_kept) {
+        report_problem(std::string(c.kept ? "--kept" : "--restore") + ": " + info.name +
+                       " keeps no records (try --help)");
+        return 2;
+    }
+    if (c.kept && c.restore) {
+        report_problem("--kept and --restore one at a time (try --help)");
+        return 2;
+    }
+    if (!o.frontend.empty() || !o.record.empty() || !o.replay.empty()) {
+        report_problem("--kept and --restore run no game (try --help)");
+        return 2;
+    }
+    std::string error;
+    if (!enter_game_directory(&error, o.home)) {
+        report_problem("Spielverzeichnis nicht nutzbar: " + error);
+        return 1;
+    }
+    std::string out;
+    int status = 0;
+    if (c.kept) {
+        status = info.list_kept(out);
+    } else {
+        if (!lock_game_directory(&error)) {
+            report_problem(error);
+            return 1;
+        }
+        status = info.restore_kept(*c.restore, out);
+    }
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? status : 1;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body,
@@ -451,6 +502,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         o.record = absolute(o.record, cwd.data());
         o.replay = absolute(o.replay, cwd.data());
     }
+    if (c.kept || c.restore) return kept_records(c, info);
     if (!o.replay.empty()) {
         return replay_recording(o, [&](const Options& r, const FrontendWrap& wrap) {
             return run_session(r, body, refuse, wrap, info.one_at_a_time);
