@@ -458,8 +458,14 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
                 const std::function<std::optional<int>()>& refuse) {
     set_program_name(info.name);
 
-    // Started by nuppel: the parent's machine, directory and frontend.
-    if (attach_to_parent()) {
+    // Started by nuppel: the parent's machine, directory and frontend; never
+    // a run of its own when the link to them fails.
+    Link link = attach_to_parent();
+    if (link == Link::broken) {
+        report_problem("keine Verbindung zum Spiel, das diesen Vorspann startete; Ende");
+        return 1;
+    }
+    if (link == Link::attached) {
         install_stop_signals();
         std::optional<int> status = refuse ? refuse() : std::nullopt;
         try {

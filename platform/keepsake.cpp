@@ -73,11 +73,13 @@ bool keep_page(std::string_view name, const std::vector<std::string>& lines) {
         return false;
     }
     std::vector<std::string> bytes;
-    std::string text;
+    std::string page;
     for (const auto& l : lines) {
         bytes.push_back(pc::to_cp437(l));
-        text += pc::cp437_to_utf8(bytes.back(), true) + "\r\n";
+        page += bytes.back() + "\r\n";
     }
+    // The text as the printer would have printed it, for the player's editor.
+    std::string text = pc::cp437_page_to_text(page);
     std::string picture = page_picture(bytes);
     std::string error;
     for (int n = 1; n <= 999; ++n) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +29,8 @@ extern char** environ;
 namespace pc {
 namespace {
 
-// NUPPEL_LINK=SOCKET,FRAME: the child's end of the socket and the frame's
-// memory, both as descriptors the child inherited.
+// NUPPEL_LINK=SOCKET,FRAME,PARENT: the child's end of the socket and the
+// frame's memory, both as descriptors the child inherited, and the game's pid.
 constexpr const char* LINK_ENV = "NUPPEL_LINK";
 
 // A title that shows no new frame for this long of wall time has hung (or
@@ -191,7 +192,7 @@ std::vector<std::string> child_environment(int child_socket, int frame_fd) {
         if (std::strncmp(*e, LINK_ENV, std::strlen(LINK_ENV)) != 0) env.emplace_back(*e);
     }
     env.push_back(std::string(LINK_ENV) + "=" + std::to_string(child_socket) + "," +
-                  std::to_string(frame_fd));
+                  std::to_string(frame_fd) + "," + std::to_string(getpid()));
     return env;
 }
 
@@ -405,21 +406,23 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
     return true;
 }
 
-bool attach_to_parent() {
+Link attach_to_parent() {
     const char* link = std::getenv(LINK_ENV);
-    if (link == nullptr) return false;
-    int socket_fd = -1, frame_fd = -1;
-    if (std::sscanf(link, "%d,%d", &socket_fd, &frame_fd) != 2 || socket_fd < 0 || frame_fd < 0) {
-        return false;
-    }
+    if (link == nullptr) return Link::none;
+    int socket_fd = -1, frame_fd = -1, parent = 0;
+    int fields = std::sscanf(link, "%d,%d,%d", &socket_fd, &frame_fd, &parent);
     unsetenv(LINK_ENV);
+    if (fields != 3 || socket_fd < 0 || frame_fd < 0 || parent <= 1) return Link::broken;
+    // The title lives only as long as the game that started it. A parent
+    // that died before this line is seen in getppid(): we were handed over.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) return Link::broken;
     Descriptor to_parent(socket_fd);
     fcntl(to_parent.get(), F_SETFD, FD_CLOEXEC);
     SharedFrame frame(frame_fd);
     close(frame_fd);
-    if (!frame.mapped()) return false;
+    if (!frame.mapped()) return Link::broken;
     LinkMsg init;
-    if (!recv_msg(to_parent.get(), init) || init.type != MsgType::INIT) return false;
+    if (!recv_msg(to_parent.get(), init) || init.type != MsgType::INIT) return Link::broken;
     Machine& m = machine();
     m.screen.use_storage(frame.keep());
     m.jump_to_ns(init.now_ns);
@@ -429,7 +432,7 @@ bool attach_to_parent() {
     g_child_link = std::make_unique<LinkFrontend>(std::move(to_parent), init.start_epoch_seconds,
                                                   init.next_event_us);
     m.set_frontend(g_child_link.get());
-    return true;
+    return Link::attached;
 }
 
 void detach_from_parent() {

@@ -109,6 +109,10 @@ class Machine {
     // true, the first random seed, no printer page. The clock runs on, as
     // machine time never goes back.
     void reset();
+    // As reset, and the clock back at zero: the machine just switched on,
+    // for tests that each start on a fresh machine. Refused (false) while
+    // a frontend is attached, since a frontend keeps pace with the clock.
+    bool power_on();
 
     Screen screen;
     TextLayer text;
