@@ -182,7 +182,8 @@ TEST(SaveNumber, ARootCopySavedUnderAClockFarAheadDoesNotHoldThePetThere) {
     ASSERT_EQ(record_lines(dir)[7], "50") << "fed in the home copy";
     Outcome next = run_nuppel(dir, kQuickRun, "2026-12-23 11:00:00");
     EXPECT_EQ(next.exit_status, 0) << next.stderr_text;
-    EXPECT_TRUE(has(next.stderr_text, "nuppel.npl ist neuer als C:\\nuppel.npl")) << next.stderr_text;
+    EXPECT_TRUE(has(next.stderr_text, "nuppel.npl ist neuer als C:\\nuppel.npl"))
+        << next.stderr_text;
     auto lines = record_lines(dir);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[7], "50") << "the feeding of the run whose root write failed";
@@ -320,8 +321,8 @@ TEST(KeptRecords, RestoreWaitsForNoGameButIsTurnedAwayWhileOneRuns) {
         dir, {testing_support::bin_path("nuppel"), "--headless", "--start", "2026-12-23 10:00:00",
               "--script", (dir.home() / "long.txt").string(), "--timeout", "100000"}));
     ASSERT_GT(game.pid(), 0);
-    ASSERT_TRUE(testing_support::wait_until(
-        [&] { return dir.read("titel.npl") == "\"nein\"\r\n"; }, 20));
+    ASSERT_TRUE(
+        testing_support::wait_until([&] { return dir.read("titel.npl") == "\"nein\"\r\n"; }, 20));
     Said refused = nuppel_says(dir, {"--restore", "1"});
     EXPECT_EQ(refused.status, 1) << refused.err;
     EXPECT_TRUE(dir.exists("nuppel.alt.1"));
