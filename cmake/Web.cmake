@@ -27,7 +27,7 @@ function(nuppel_web_programs)
   # The title's main routine, renamed, linked into the game: the browser
   # has no second process to run it in.
   add_library(nuppel_title_entry OBJECT ${PROJECT_SOURCE_DIR}/title/main.cpp
-                                        ${PROJECT_SOURCE_DIR}/platform/frontends/web/title_entry.cpp)
+                                        ${PROJECT_SOURCE_DIR}/platform/web/title_entry.cpp)
   target_compile_definitions(nuppel_title_entry PRIVATE main=vorspann_main)
   target_link_libraries(nuppel_title_entry PUBLIC nuppel_title PRIVATE nuppel_warnings)
   target_link_libraries(nuppel PRIVATE nuppel_title_entry)

@@ -22,48 +22,6 @@ extern char** environ;
 namespace pc {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int ms_left(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Writes everything to a pipe whose reader may go away: a closed pipe is a
-// failed write here, never a SIGPIPE that ends the game.
-bool write_to_pipe(int fd, std::string_view bytes, Clock::time_point deadline) {
-    sigset_t pipe_only, old;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
-    bool ok = true;
-    bool broke = false;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        pollfd p{fd, POLLOUT, 0};
-        int ready = poll(&p, 1, ms_left(deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) {
-            ok = false;
-            break;
-        }
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-            broke = errno == EPIPE;
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (broke) {
-        timespec zero{0, 0};
-        sigtimedwait(&pipe_only, nullptr, &zero);  // the pending one, taken away
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return ok;
-}
-
 std::string first_line(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();

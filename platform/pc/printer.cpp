@@ -3,9 +3,12 @@
 #include "platform/pc/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -13,31 +16,80 @@
 #include "platform/devices/cp437.h"
 #include "platform/devices/files.h"
 #include "platform/devices/new_file.h"
+#include "platform/devices/plain_name.h"
 #include "platform/devices/postscript_page.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/pc/system.h"
 
 namespace pc {
+
+int ms_left(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool write_to_pipe(int fd, std::string_view bytes, Clock::time_point deadline) {
+    sigset_t pipe_only, old;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+    bool ok = true;
+    bool broke = false;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        pollfd p{fd, POLLOUT, 0};
+        int ready = poll(&p, 1, ms_left(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            ok = false;
+            break;
+        }
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            broke = errno == EPIPE;
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (broke) {
+        timespec zero{0, 0};
+        sigtimedwait(&pipe_only, nullptr, &zero);  // the pending one, taken away
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return ok;
+}
+
 namespace {
 
-bool append_to_file(const std::string& path, const std::string& bytes, std::string* why) {
-    int fd =
-        path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+// The port as a file: appended to, as a printer keeps printing on after the
+// last page. It is opened without waiting, so a pipe with nobody reading at
+// its end is a printer that is not there, and the page is written under the
+// same guard as lp's, so a reader that stops reading cannot freeze the game.
+bool append_to_port(const std::string& path, const std::string& bytes, std::string* why) {
+    int fd = path.empty()
+                 ? -1
+                 : open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) {
-        *why = path + ": " + std::strerror(errno);
+        *why = path + ": " +
+               (errno == ENXIO ? std::string("niemand liest dort") : std::strerror(errno));
         return false;
     }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        if (n > 0) done += static_cast<std::size_t>(n);
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(LP_GUARD_S);
+    bool ok = write_to_pipe(fd, bytes, deadline);
+    int write_errno = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        write_errno = errno;
     }
-    if (close(fd) != 0) ok = false;
-    if (!ok) *why = path + ": " + std::strerror(errno);
+    if (!ok) {
+        *why = path + ": " +
+               (ms_left(deadline) == 0 ? "keine Antwort nach " + std::to_string(LP_GUARD_S) + " s"
+                                       : std::string(std::strerror(write_errno)));
+    }
     return ok;
 }
 
@@ -46,7 +98,7 @@ bool send_page(const std::string& page, std::string* why) {
     switch (target.kind) {
         case PrinterTarget::Kind::file:
             // Raw bytes, as the printer port would see them.
-            return append_to_file(target.name, page, why);
+            return append_to_port(target.name, page, why);
         case PrinterTarget::Kind::bad_queue:
             *why = "NUPPEL_PRINTER nennt keinen gueltigen Drucker";
             return false;
@@ -67,7 +119,7 @@ PrintOutcome keep_unprinted(const std::string& page, const std::string& why) {
                              date.substr(3, 2) + "-" + time.substr(0, 2) + time.substr(3, 2) +
                              time.substr(6, 2);
     std::string error;
-    std::string name = first_free_name(stem, ".txt", cp437_to_utf8(page, true), &error);
+    std::string name = first_free_name(stem, ".txt", cp437_page_to_text(page), &error);
     std::string reason = why.empty() ? std::string() : " (" + why + ")";
     if (name.empty()) {
         report_problem("Nicht gedruckt" + reason +
@@ -82,13 +134,7 @@ PrintOutcome keep_unprinted(const std::string& page, const std::string& why) {
 }  // namespace
 
 bool valid_queue_name(std::string_view name) {
-    if (name.empty() || name.size() > 127 || name[0] == '-' || name[0] == '.') return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return true;
+    return is_plain_name(name, MAX_QUEUE_NAME);
 }
 
 PrinterTarget printer_target(const char* setting) {

@@ -68,8 +68,8 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
     return false;
 }
 
-bool attach_to_parent() {
-    return g_in_process;
+Link attach_to_parent() {
+    return g_in_process ? Link::attached : Link::none;
 }
 
 void detach_from_parent() {}

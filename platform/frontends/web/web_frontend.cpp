@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/devices/palette.h"
-#include "platform/frontends/headless/script.h"
+#include "platform/frontends/script.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/sdl_module.h"
 #include "platform/machine.h"

@@ -9,7 +9,8 @@
 #include "platform/devices/cp437.h"
 #include "platform/devices/new_file.h"
 #include "platform/devices/palette.h"
-#include "platform/frontends/png.h"
+#include "platform/devices/plain_name.h"
+#include "platform/devices/png.h"
 #include "platform/pc.h"
 
 namespace {
@@ -20,16 +21,6 @@ constexpr int MIN_COLUMNS = 80;     // the width of a sheet
 constexpr int MAX_COLUMNS = 132;    // a wide carriage; more is cut off
 constexpr std::uint8_t INK = 0;     // black
 constexpr std::uint8_t PAPER = 15;  // white
-
-bool plain_file_name(std::string_view name) {
-    if (name.empty() || name.size() > 200 || name[0] == '.' || name[0] == '-') return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 bool taken(const std::string& name) {
     struct stat st {};
@@ -68,30 +59,31 @@ std::string page_picture(const std::vector<std::string>& cp437_lines) {
 }  // namespace
 
 bool keep_page(std::string_view name, const std::vector<std::string>& lines) {
-    if (!plain_file_name(name)) {
+    if (!pc::is_plain_name(name, pc::MAX_KEEPSAKE_NAME)) {
         report_problem("Andenken: kein brauchbarer Dateiname");
         return false;
     }
     std::vector<std::string> bytes;
-    std::string text;
+    std::string page;
     for (const auto& l : lines) {
         bytes.push_back(pc::to_cp437(l));
-        text += pc::cp437_to_utf8(bytes.back(), true) + "\r\n";
+        page += bytes.back() + "\r\n";
     }
+    // The text as the printer would have printed it, for the player's editor.
+    std::string text = pc::cp437_page_to_text(page);
     std::string picture = page_picture(bytes);
     std::string error;
-    for (int n = 1; n <= 999; ++n) {
+    int kept = pc::first_free_number(999, [&](int n) {
         std::string stem = std::string(name) + (n == 1 ? "" : "-" + std::to_string(n));
         std::string txt = stem + ".txt", png = stem + ".png";
-        if (taken(txt) || taken(png)) continue;
+        if (taken(txt) || taken(png)) return pc::NewFile::exists;
         pc::NewFile t = pc::write_new_host_file(txt, text, &error);
-        if (t == pc::NewFile::exists) continue;
-        if (t == pc::NewFile::failed) break;
+        if (t != pc::NewFile::made) return t;
         pc::NewFile p = pc::write_new_host_file(png, picture, &error);
-        if (p == pc::NewFile::made) return true;
-        unlink(txt.c_str());
-        if (p == pc::NewFile::failed) break;
-    }
+        if (p != pc::NewFile::made) unlink(txt.c_str());
+        return p;
+    });
+    if (kept > 0) return true;
     report_problem("Andenken nicht gespeichert: " + (error.empty() ? std::string(name) : error));
     return false;
 }

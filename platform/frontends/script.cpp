@@ -1,4 +1,4 @@
-#include "platform/frontends/headless/script.h"
+#include "platform/frontends/script.h"
 
 #include <algorithm>
 #include <charconv>
