@@ -219,10 +219,11 @@
         if (name !== "laufwerk-c/" && name !== "laufwerk-c" && name !== "")
           throw new Error(`der Ordner „${name}“ gehört nicht dazu`);
       } else if (type === "0") {
-        if (!GOOD_NAME.test(name) || NOT_EXPORTED.has(name))
-          throw new Error(`die Datei „${name}“ gehört nicht dazu`);
+        if (!GOOD_NAME.test(name)) throw new Error(`die Datei „${name}“ gehört nicht dazu`);
         if (pos + size > bytes.length) throw new Error("die Datei endet mitten im Archiv");
-        files.push({ name, data: bytes.slice(pos, pos + size) });
+        // A native folder packed whole brings its lock and path; this
+        // machine makes its own.
+        if (!NOT_EXPORTED.has(name)) files.push({ name, data: bytes.slice(pos, pos + size) });
       } else {
         throw new Error(`„${name}“ ist keine gewöhnliche Datei`);
       }
