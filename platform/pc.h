@@ -110,7 +110,8 @@ bool keep_page(std::string_view name, const std::vector<std::string>& lines);
 // The drive root where the second copies of the record live, as the game
 // writes it in front of a file name ("C:\").
 std::string root_path();
-// A one-line report for the player on stderr.
+// A one-line report for the player: on stderr, and on the screen or beside
+// it while a frontend shows the game.
 void report_problem(std::string_view text);
 
 // ---------------------------------------------------------------- files

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/devices/files.h"
@@ -24,6 +25,7 @@
 #include "platform/frontends/sdl_module.h"
 #include "platform/frontends/window_icon.h"
 #include "platform/pc.h"
+#include "platform/pc/system.h"
 
 namespace pc {
 
@@ -95,6 +97,14 @@ class SdlFrontend : public Frontend {
     void tick(Machine& m) override;
     void tone(const Tone& t) override { audio_.play(t, machine().now_us()); }
     double start_epoch_seconds() const override { return start_epoch_; }
+    // The title bar holds the report for the rest of the run; stderr, beside
+    // the window, has it at once.
+    bool notice(const std::string& text) override {
+        standing_title_ = std::string(TITLE) + " – " + text;
+        if (window_ != nullptr && !title_reset_at_)
+            sdl::set_window_title(window_, standing_title_.c_str());
+        return false;
+    }
     void close() override;
 
   private:
@@ -105,7 +115,7 @@ class SdlFrontend : public Frontend {
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
-    void notice(const std::string& text);
+    void flash(const std::string& text);
     void save_screenshot(const std::uint8_t* frame);
     bool fullscreen() const;
     void set_fullscreen(bool on);
@@ -136,6 +146,7 @@ class SdlFrontend : public Frontend {
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
+    std::string standing_title_ = TITLE;  // what the title returns to after a notice
 
     Clock::time_point wall_base_{};
     std::int64_t machine_base_us_ = 0;
@@ -291,7 +302,7 @@ void SdlFrontend::tick(Machine& m) {
     while (SDL_PollEvent(&e)) handle(e, m);
     keep_pace(m);
     if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
-        sdl::set_window_title(window_, TITLE);
+        sdl::set_window_title(window_, standing_title_.c_str());
         title_reset_at_.reset();
     }
     // Ticks come at frame boundaries; a frame is shown once, and only when
@@ -385,7 +396,7 @@ void SdlFrontend::act(sdl::WindowAction a, Machine& m) {
             break;
         case sdl::WindowAction::toggle_square_pixels:
             settings_.square_pixels = !settings_.square_pixels;
-            notice(settings_.square_pixels ? "quadratische Pixel" : "Bild 4:3");
+            flash(settings_.square_pixels ? "quadratische Pixel" : "Bild 4:3");
             redraw_ = true;
             break;
         case sdl::WindowAction::none:
@@ -515,7 +526,8 @@ void SdlFrontend::set_fullscreen(bool on) {
     SDL_RaiseWindow(window_);
 }
 
-void SdlFrontend::notice(const std::string& text) {
+// A word for a moment, on what the player just did.
+void SdlFrontend::flash(const std::string& text) {
     sdl::set_window_title(window_, (std::string(TITLE) + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
 }
@@ -553,12 +565,12 @@ void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
                 text = "Bild gespeichert: " + p.string() + " und " + wide.filename().string();
             }
         }
-        notice(text);
-        report_problem(text);
+        flash(text);
+        write_report_line(text);
         return;
     }
-    notice("Bild nicht gespeichert: zu viele Bilder");
-    report_problem("Bild nicht gespeichert: zu viele Bilder in " + dir.string());
+    flash("Bild nicht gespeichert: zu viele Bilder");
+    write_report_line("Bild nicht gespeichert: zu viele Bilder in " + dir.string());
 }
 
 }  // namespace
