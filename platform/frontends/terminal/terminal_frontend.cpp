@@ -4,6 +4,7 @@
 // time paced by the wall clock.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,8 @@ class TerminalFrontend : public Frontend {
         if (text.empty()) return false;
         notice_ = text;
         if (!hold_reports_ || !tty_.is_open()) return false;
-        if (held_.empty() || held_.back() != text) held_.push_back(text);
+        // A save that fails every minute is said once after the run.
+        if (std::find(held_.begin(), held_.end(), text) == held_.end()) held_.push_back(text);
         return true;
     }
 
@@ -201,8 +203,7 @@ class TerminalFrontend : public Frontend {
             }
         }
         if (redraw_) first = 0, last = Screen::H - 1;
-        const int width = plan_.line_on_picture ? layout.cols : layout.term_cols;
-        std::u32string line = fit_line(line_text(now), width);
+        std::u32string line = fit_line(line_text(now), layout.term_cols);
         if (last < 0 && line == line_drawn_) return;
         const bool full = redraw_;
         redraw_ = false;
@@ -216,9 +217,21 @@ class TerminalFrontend : public Frontend {
         out_.clear();
         composed_ = cells_;
         if (shrunk(layout)) overlay_text(last_frame_, text_, layout, composed_);
-        if (plan_.line_on_picture && !line.empty()) put_line_on_picture(line);
-        render_cells(composed_, shown_, layout, out_, mode_);
-        if (!plan_.line_on_picture && (full || line != line_drawn_)) put_line(plan_.line_row, line);
+        const bool new_line = full || line != line_drawn_;
+        if (plan_.line_on_picture) {
+            if (!line.empty()) blank_last_row();
+            // The whole row goes, margins too; the picture's cells of it
+            // are drawn anew, and the words over them.
+            if (new_line) {
+                erase_row(plan_.line_row);
+                forget_last_row();
+            }
+            render_cells(composed_, shown_, layout, out_, mode_);
+            if (new_line) put_text(plan_.line_row, line, line_colour());
+        } else {
+            render_cells(composed_, shown_, layout, out_, mode_);
+            if (new_line) put_line(plan_.line_row, line);
+        }
         line_drawn_ = line;
         if (!out_.empty()) tty_.write_all(out_);
     }
@@ -241,21 +254,29 @@ class TerminalFrontend : public Frontend {
         if (!out_.empty()) tty_.write_all(out_);
     }
 
-    void put_line_on_picture(const std::u32string& line) {
+    // The picture's last row as black under the line.
+    void blank_last_row() {
         const PictureLayout& l = plan_.picture;
         Cell* row = composed_.data() + static_cast<std::size_t>(l.rows - 1) * l.cols;
         for (int c = 0; c < l.cols; ++c) row[c] = Cell{0, 0, U' ', 0};
-        int left = (l.cols - static_cast<int>(line.size())) / 2;
-        for (std::size_t i = 0; i < line.size(); ++i)
-            row[left + i] = Cell{0, 0, line[i], line_colour()};
+    }
+    // Makes the next render draw every cell of the picture's last row.
+    void forget_last_row() {
+        const PictureLayout& l = plan_.picture;
+        if (shown_.size() != composed_.size()) return;
+        Cell* row = shown_.data() + static_cast<std::size_t>(l.rows - 1) * l.cols;
+        for (int c = 0; c < l.cols; ++c) row[c] = Cell{0, 0, U'\0', 1};
+    }
+    void erase_row(int row) {
+        out_ += "\x1b[" + std::to_string(row + 1) + ";1H";
+        out_ += colour_sequence(-1, 0, mode_);
+        out_ += "\x1b[2K";
     }
 
     // The row cleared to black, the words centred on it.
     void put_line(int row, const std::u32string& line) {
         if (row < 0) return;
-        out_ += "\x1b[" + std::to_string(row + 1) + ";1H";
-        out_ += colour_sequence(line_colour(), 0, mode_);
-        out_ += "\x1b[2K";
+        erase_row(row);
         put_text(row, line, line_colour());
     }
 
