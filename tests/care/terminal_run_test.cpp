@@ -185,6 +185,25 @@ TEST_P(TerminalSound, TheGreetingBeepsWhereThePlayerCanHearIt) {
     EXPECT_GE(beeps, 3) << runs.size() << " sounds, not the greeting's beeps among them";
 }
 
+TEST(TerminalTooSmall, OneLineSaysSoAndTheGameGoesOn) {
+    SKIP_WITHOUT_TMUX();
+    GameDir dir;
+    TmuxSession tmux(dir.home(), 40, 12, game_command(dir, "SDL_AUDIODRIVER=dummy"));
+    ASSERT_TRUE(tmux.started());
+    const std::string line = "Terminal zu klein: 40×12 (ab 63×24)";
+    std::string s = tmux.wait_for([&](const std::string& s) { return has(s, line); });
+    EXPECT_TRUE(has(s, line)) << s;
+    // Nothing else: no texts run into each other, no picture.
+    int lines_with_text = 0;
+    for (std::size_t at = 0; at < s.size();) {
+        std::size_t end = std::min(s.find('\n', at), s.size());
+        if (s.find_first_not_of(' ', at) < end) ++lines_with_text;
+        at = end + 1;
+    }
+    EXPECT_EQ(lines_with_text, 1) << s;
+    EXPECT_FALSE(tmux.exit_status().has_value()) << "the pet is still played";
+}
+
 // ------------------------------------------------------------------ reports
 
 // A save that fails stands beside the picture while the pet is played, and

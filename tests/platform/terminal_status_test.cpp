@@ -71,7 +71,7 @@ TEST_P(TerminalPlanning, TheLineBesideThePictureAndThePictureKeepingItsTexts) {
 
 TEST(TerminalPlanText, TooSmallNamesTheSmallestSizeThatPlays) {
     EXPECT_EQ(pc::smallest_terminal(), "63×24");
-    EXPECT_EQ(pc::too_small_text(40, 12), "Terminal zu klein: ab 63×24 Zeichen (dieses: 40×12)");
+    EXPECT_EQ(pc::too_small_text(40, 12), "Terminal zu klein: 40×12 (ab 63×24)");
     // One column fewer and the picture loses a row.
     EXPECT_FALSE(pc::plan_terminal(63, 24, false).too_small);
     EXPECT_TRUE(pc::plan_terminal(62, 24, false).too_small);

@@ -60,8 +60,9 @@ std::string smallest_terminal() {
 }
 
 std::string too_small_text(int cols, int rows) {
-    return "Terminal zu klein: ab " + smallest_terminal() +
-           " Zeichen (dieses: " + std::to_string(cols) + "×" + std::to_string(rows) + ")";
+    // Short enough for a terminal of 40 columns.
+    return "Terminal zu klein: " + std::to_string(cols) + "×" + std::to_string(rows) + " (ab " +
+           smallest_terminal() + ")";
 }
 
 std::u32string fit_line(const std::string& utf8, int width) {
