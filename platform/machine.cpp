@@ -24,6 +24,16 @@ void Machine::reset() {
     stop_deferred_ = false;
 }
 
+bool Machine::power_on() {
+    if (frontend_ != nullptr) return false;
+    now_ns_ = 0;
+    next_frame_index_ = 0;
+    next_frame_ns_ = 0;
+    next_event_ns_ = 0;
+    reset();
+    return true;
+}
+
 void Machine::set_frontend(Frontend* f) {
     frontend_ = f;
     next_frame_index_ = frame_index_at(now_ns_) + 1;

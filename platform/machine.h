@@ -15,7 +15,7 @@
 #include "platform/devices/screen.h"
 #include "platform/devices/speaker.h"
 #include "platform/devices/text_layer.h"
-#include "platform/pc.h"
+#include "platform/stop.h"
 
 namespace pc {
 
@@ -118,6 +118,10 @@ class Machine {
     // true, the first random seed, no printer page. The clock runs on, as
     // machine time never goes back.
     void reset();
+    // As reset, and the clock back at zero: the machine just switched on,
+    // for tests that each start on a fresh machine. Refused (false) while
+    // a frontend is attached, since a frontend keeps pace with the clock.
+    bool power_on();
 
     Screen screen;
     TextLayer text;

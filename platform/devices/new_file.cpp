@@ -81,20 +81,32 @@ NewFile write_new_host_file(const std::string& path, std::string_view bytes, std
     return fail(path, error);
 }
 
-std::string first_free_name(const std::string& stem, const std::string& ext, std::string_view bytes,
-                            std::string* error) {
-    for (int n = 1; n <= 999; ++n) {
-        std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ext;
-        switch (write_new_host_file(name, bytes, error)) {
+int first_free_number(int last, const std::function<NewFile(int n)>& take) {
+    for (int n = 1; n <= last; ++n) {
+        switch (take(n)) {
             case NewFile::made:
-                return name;
+                return n;
             case NewFile::exists:
                 continue;
             case NewFile::failed:
-                return {};
+                return 0;
         }
     }
-    if (error) *error = stem + ext + ": no free name";
+    return 0;
+}
+
+std::string first_free_name(const std::string& stem, const std::string& ext, std::string_view bytes,
+                            std::string* error) {
+    std::string name;
+    bool failed = false;
+    int n = first_free_number(999, [&](int i) {
+        name = stem + (i == 1 ? "" : "-" + std::to_string(i)) + ext;
+        NewFile made = write_new_host_file(name, bytes, error);
+        failed = made == NewFile::failed;
+        return made;
+    });
+    if (n > 0) return name;
+    if (!failed && error) *error = stem + ext + ": no free name";
     return {};
 }
 

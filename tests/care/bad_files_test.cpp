@@ -317,17 +317,20 @@ class BadFiles : public ::testing::TestWithParam<BadFile> {
                 dir, "key SPACE\nwait 10\nkey 1\nwait 5\nkey ESC\nwait 120\n", start);
             return {o.exit_status, o.stderr_text};
         }
-        // The title switch is written anew by the start; its "nein" shows
-        // that the title is over and the pet is being greeted.
+        // The title switch is written anew by the start: its "ja" shows
+        // that the window is open with the settings it read and the pet
+        // loaded and caught up, as the title program starts. The title then
+        // waits for a key, and the player closes the window there.
         std::error_code ec;
         fs::remove(dir.home() / "titel.npl", ec);
         int pid = testing_support::start_program(
             dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl"},
             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
         if (pid < 0) return {-2, "cannot start"};
-        // A slow start, as under a sanitizer, takes its time to get there.
-        testing_support::wait_until([&] { return dir.read("titel.npl") == "\"nein\"\r\n"; }, 30);
-        usleep(300000);
+        // A slow start, as under a sanitizer, takes its time to get there
+        // (the guard is no measure); a start that installs anew writes no
+        // "ja" and ends the guard with "nein".
+        testing_support::wait_until([&] { return !dir.read("titel.npl").empty(); }, 60);
         kill(pid, SIGTERM);
         int status = testing_support::wait_program(pid, 60);
         std::string err = dir.read("stderr.txt");

@@ -14,6 +14,9 @@
 
 #include "tests/games/game_session.h"
 #include "tests/support/commands.h"
+#include "tests/support/game_window.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 
 namespace {
 
@@ -22,11 +25,18 @@ using testing_support::GameDir;
 using testing_support::on_path;
 using testing_support::output_of;
 
+using testing_support::row_starts;
+using testing_support::ScreenTest;
+
 // One thing the player does: a key (an X key name, or F12 for a
-// screenshot) and the seconds until the next.
+// screenshot), then the screen it waits for before the next (none: the key
+// waits in the keyboard buffer for the game, as on the real keyboard).
+// With `again`, a key that the game may swallow (the reaction board reads
+// keys it does not judge) is pressed again until the screen shows.
 struct Press {
     std::string key;
-    double then_s;
+    ScreenTest until;
+    bool again = false;
 };
 
 struct WindowCase {
@@ -62,6 +72,26 @@ bool room(const pc::IndexedImage& img) {
     return at(img, 200, 60) == 11 && at(img, 80, 20) == 1;
 }
 
+// The attempt the reaction board counts, from the first.
+ScreenTest attempt(int n) {
+    return [n](const pc::IndexedImage& img) {
+        return trimmed_row(img, 22) == "Versuch Nr:  " + std::to_string(n);
+    };
+}
+// The instructions of a game, by their heading.
+ScreenTest instructions(int row, const char* heading) {
+    return row_starts(row, heading);
+}
+// A line of text anywhere on the screen.
+ScreenTest shows_text(const std::string& text) {
+    return [text](const pc::IndexedImage& img) {
+        for (int row = 1; row <= 25; ++row) {
+            if (trimmed_row(img, row) == text) return true;
+        }
+        return false;
+    };
+}
+
 class WindowGame : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
@@ -89,20 +119,37 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
         testing_support::wait_program(pid, 30);
         GTEST_SKIP() << "no window came: " << dir.read("stderr.txt");
     }
-    const std::string id = window.substr(0, window.find('\n'));
+    const testing_support::GameWindow game(display, window.substr(0, window.find('\n')));
+    int pictures = 0;
     auto press = [&](const Press& p) {
-        int status = 0;
-        output_of({"xdotool", "key", "--window", id, p.key}, {}, 30, &status);
-        EXPECT_EQ(status, 0) << p.key;
-        usleep(static_cast<useconds_t>(p.then_s * 1e6));
+        game.key(p.key);
+        if (p.key == "F12") {
+            // The picture is on disk once its file is whole.
+            char name[32];
+            std::snprintf(name, sizeof name, "bildschirm-%03d.png", ++pictures);
+            testing_support::wait_until(
+                [&] { return pc::decode_indexed_png(dir.read(name)).width == 320; }, 60);
+        }
+        // A swallowed key is pressed again after a look at the screen.
+        for (int tries = 0; p.again && tries < 200; ++tries) {
+            if (game.wait_for(p.until, 0.3).width == 320) return;
+            game.key(p.key);
+        }
+        if (p.until) {
+            EXPECT_EQ(game.wait_for(p.until).width, 320)
+                << "after " << p.key << " the screen never came";
+        }
     };
-    // A key ends the title, and "2" waits while the pet greets.
-    press({"x", 0.1});
-    press({"2", 16});
-    press({"F12", 0.5});
+    // A key ends the title once it waits, and "2" opens the games while
+    // the pet greets.
+    EXPECT_EQ(game.wait_for(testing_support::title_waits).width, 320) << "no title";
+    press({"x", testing_support::room_with_panel});
+    press({"2", menu});
+    press({"F12", {}});
     for (const Press& p : GetParam().presses) press(p);
-    press({"F12", 0.5});
-    press({"Escape", 0});
+    // Back in the room once the game is over.
+    press({"F12", {}});
+    press({"Escape", {}});
     EXPECT_EQ(testing_support::wait_program(pid, 60), 0) << dir.read("stderr.txt");
 
     std::vector<pc::IndexedImage> shots;
@@ -127,33 +174,45 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
 INSTANTIATE_TEST_SUITE_P(
     Games, WindowGame,
     testing::Values(
-        // Any Enter ends an attempt; five end the game, and the rest are
-        // keys for the room.
+        // Any Enter ends an attempt; five end the game, and the sixth is a
+        // key for the room.
         WindowCase{"Reaction",
                    2,
-                   {{"Return", 3},
-                    {"x", 4},
-                    {"F12", 0.5},
-                    {"Return", 0.8},
-                    {"Return", 0.8},
-                    {"Return", 0.8},
-                    {"Return", 0.8},
-                    {"Return", 0.8},
-                    {"Return", 0.8},
-                    {"Return", 5}},
+                   {{"Return", instructions(2, "R E A K T I O N")},
+                    {"x", attempt(1)},
+                    {"F12", {}},
+                    {"Return", attempt(2), true},
+                    {"Return", attempt(3), true},
+                    {"Return", attempt(4), true},
+                    {"Return", attempt(5), true},
+                    {"Return", testing_support::room_with_panel, true},
+                    {"Return", testing_support::room_with_panel}},
                    {reaction_board}},
         // The Enter that leaves the instructions opens the left chest.
         WindowCase{"TreasureChest",
                    3,
-                   {{"Down", 0.5}, {"Return", 3}, {"Return", 4}, {"F12", 0.5}, {"n", 5}},
+                   {{"Down", [](const pc::IndexedImage& img) { return !menu(img); }},
+                    {"Return", shows_text("Rate, in welcher Schatztruhe")},
+                    {"Return", left_chest_open},
+                    {"F12", {}},
+                    {"n", testing_support::room_with_panel}},
                    {left_chest_open}},
         WindowCase{"Basket",
                    6,
-                   {{"Return", 3}, {"x", 4}, {"Right", 1}, {"F12", 0.5}, {"Escape", 5}},
+                   {{"Return", instructions(2, "Das Korb-Spiel")},
+                    {"x", [](const pc::IndexedImage& img) { return at(img, 1, 100) == 11; }},
+                    {"Right", basket_field},
+                    {"F12", {}},
+                    {"Escape", testing_support::room_with_panel}},
                    {basket_field}},
         WindowCase{"StreetHockey",
                    7,
-                   {{"Return", 3}, {"x", 4}, {"space", 0.5}, {"F12", 0.5}, {"Escape", 1}, {"x", 5}},
+                   {{"Return", instructions(2, "S T R E E T  H O C K E Y")},
+                    {"x", hockey_rally},
+                    {"space", {}},
+                    {"F12", {}},
+                    {"Escape", {}},
+                    {"x", testing_support::room_with_panel}},
                    {hockey_rally}}),
     [](const testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 
 namespace testing_support {
 

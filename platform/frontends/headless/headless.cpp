@@ -7,9 +7,9 @@
 
 #include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
-#include "platform/frontends/headless/script.h"
+#include "platform/devices/png.h"
 #include "platform/frontends/options.h"
-#include "platform/frontends/png.h"
+#include "platform/frontends/script.h"
 #include "platform/frontends/sound_log.h"
 #include "platform/pc.h"
 

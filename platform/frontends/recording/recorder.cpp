@@ -11,7 +11,7 @@
 
 #include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
-#include "platform/frontends/headless/script.h"
+#include "platform/frontends/script.h"
 #include "platform/frontends/sound_log.h"
 
 #ifndef NUPPEL_VERSION

@@ -14,11 +14,11 @@
 
 #include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
-#include "platform/frontends/headless/script.h"
 #include "platform/frontends/recording/compare.h"
 #include "platform/frontends/recording/game_files.h"
 #include "platform/frontends/recording/recorder.h"
 #include "platform/frontends/recording/watch.h"
+#include "platform/frontends/script.h"
 #include "platform/pc.h"
 
 namespace pc {

@@ -1,4 +1,4 @@
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 
 #include <zlib.h>
 

@@ -1,9 +1,11 @@
-#include "platform/frontends/headless/script.h"
+#include "platform/frontends/script.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+
+#include "platform/devices/decimal.h"
 
 namespace pc {
 namespace {
@@ -154,7 +156,7 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
         };
         if (verb == "wait") {
             double s = -1;
-            auto res = std::from_chars(arg.data(), arg.data() + arg.size(), s);
+            auto res = pc::parse_decimal(arg.data(), arg.data() + arg.size(), s);
             if (arg.empty() || res.ec != std::errc() || res.ptr != arg.data() + arg.size() ||
                 !(s >= 0) || !std::isfinite(s) || s > 1e9) {
                 return fail("wait needs a number of seconds >= 0, not '" + arg + "'");

@@ -9,7 +9,7 @@
 #include "platform/devices/cp437.h"
 #include "platform/devices/new_file.h"
 #include "platform/devices/palette.h"
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 #include "platform/pc.h"
 
 namespace {
@@ -73,25 +73,26 @@ bool keep_page(std::string_view name, const std::vector<std::string>& lines) {
         return false;
     }
     std::vector<std::string> bytes;
-    std::string text;
+    std::string page;
     for (const auto& l : lines) {
         bytes.push_back(pc::to_cp437(l));
-        text += pc::cp437_to_utf8(bytes.back(), true) + "\r\n";
+        page += bytes.back() + "\r\n";
     }
+    // The text as the printer would have printed it, for the player's editor.
+    std::string text = pc::cp437_page_to_text(page);
     std::string picture = page_picture(bytes);
     std::string error;
-    for (int n = 1; n <= 999; ++n) {
+    int kept = pc::first_free_number(999, [&](int n) {
         std::string stem = std::string(name) + (n == 1 ? "" : "-" + std::to_string(n));
         std::string txt = stem + ".txt", png = stem + ".png";
-        if (taken(txt) || taken(png)) continue;
+        if (taken(txt) || taken(png)) return pc::NewFile::exists;
         pc::NewFile t = pc::write_new_host_file(txt, text, &error);
-        if (t == pc::NewFile::exists) continue;
-        if (t == pc::NewFile::failed) break;
+        if (t != pc::NewFile::made) return t;
         pc::NewFile p = pc::write_new_host_file(png, picture, &error);
-        if (p == pc::NewFile::made) return true;
-        unlink(txt.c_str());
-        if (p == pc::NewFile::failed) break;
-    }
+        if (p != pc::NewFile::made) unlink(txt.c_str());
+        return p;
+    });
+    if (kept > 0) return true;
     report_problem("Andenken nicht gespeichert: " + (error.empty() ? std::string(name) : error));
     return false;
 }
