@@ -6,3 +6,9 @@
 #include <string_view>
 
 void report_problem(std::string_view text);
+
+namespace pc {
+// The report's line on stderr ("nuppel: TEXT"), and nothing else: for what
+// the screen has told already, or tells again after the run.
+void write_report_line(std::string_view text);
+}  // namespace pc

@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/report.h"
 
 namespace pc {
 namespace {

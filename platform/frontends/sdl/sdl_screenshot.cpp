@@ -9,7 +9,7 @@
 #include "platform/devices/png.h"
 #include "platform/frontends/sdl/sdl_frontend.h"
 #include "platform/pc.h"
-#include "platform/pc/system.h"
+#include "platform/report.h"
 
 namespace pc::sdl {
 

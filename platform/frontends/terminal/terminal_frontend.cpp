@@ -24,7 +24,7 @@
 #include "platform/frontends/terminal/terminal_status.h"
 #include "platform/frontends/terminal/terminal_text.h"
 #include "platform/frontends/terminal/terminal_tty.h"
-#include "platform/pc/system.h"
+#include "platform/report.h"
 
 namespace pc {
 
