@@ -8,6 +8,7 @@
 #include "care/record_choice.h"
 #include "care/saving.h"
 #include "care/screen_calls.h"
+#include "colours/colours.h"
 #include "memorial/memorial.h"
 #include "panel/panel.h"
 #include "platform/pc.h"
@@ -68,9 +69,9 @@ bool install(Run& r) {
 }
 
 void prepare_egg(RunValues& v) {
-    flood_fill(1, 1, 11, 11);
-    draw_circle(100, 100, 30, 0);
-    flood_fill(100, 100, 15, 0);
+    flood_fill(1, 1, colour::LIGHT_CYAN, colour::LIGHT_CYAN);
+    draw_circle(100, 100, 30, colour::BLACK);
+    flood_fill(100, 100, colour::WHITE, colour::BLACK);
     v.egg_sprite = get_sprite(70, 75, 130, 125);
     clear_screen();
 }

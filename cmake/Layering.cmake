@@ -25,12 +25,13 @@ endmacro()
 
 #            folder    may include
 nuppel_layer(pet)
-nuppel_layer(scene     pet platform/pc.h)
-nuppel_layer(panel     pet platform/pc.h)
-nuppel_layer(memorial  pet platform/pc.h)
-nuppel_layer(games     pet scene panel platform/pc.h)
-nuppel_layer(care      pet scene panel games memorial platform/pc.h)
-nuppel_layer(title     memorial scene platform/pc.h)
+nuppel_layer(colours)
+nuppel_layer(scene     colours pet platform/pc.h)
+nuppel_layer(panel     colours pet platform/pc.h)
+nuppel_layer(memorial  colours pet platform/pc.h)
+nuppel_layer(games     colours pet scene panel platform/pc.h)
+nuppel_layer(care      colours pet scene panel games memorial platform/pc.h)
+nuppel_layer(title     colours memorial scene platform/pc.h)
 
 # What the main.cpp of a game folder may include besides its own folder.
 set(NUPPEL_MAIN_MAY_INCLUDE platform/boot.h)

@@ -84,7 +84,18 @@ int run_session(const Options& o, const std::function<int()>& body,
     if (refuse) {
         if (std::optional<int> status = refuse()) return *status;
     }
-    // Before the run reads anything, the recording keeps what it starts from.
+    // A folder that cannot take the recording refuses the run before it
+    // leaves anything in the game directory.
+    if (!o.record.empty() && !recording_folder_usable(o.record, &error)) {
+        report_problem("--record: " + error);
+        return 2;
+    }
+    if (one_at_a_time && !lock_game_directory(&error)) {
+        report_problem(error);
+        return 1;
+    }
+    // Before the run reads anything, the recording keeps what it starts
+    // from; only a run that holds the lock is recorded.
     std::unique_ptr<Recording> recording;
     if (!o.record.empty()) {
         recording = Recording::begin(o.record, game_directory(), &error);
@@ -93,10 +104,6 @@ int run_session(const Options& o, const std::function<int()>& body,
             return 2;
         }
     }
-    if (one_at_a_time && !lock_game_directory(&error)) {
-        report_problem(error);
-        return 1;
-    }
 
     // Before the window opens, so that a signal while it does is a stop
     // request like any other, not the end of the program.
@@ -104,7 +111,11 @@ int run_session(const Options& o, const std::function<int()>& body,
     int fail_status = 1;
     std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);
     if (frontend && wrap) frontend = wrap(std::move(frontend));
-    if (!frontend) return fail_status;
+    if (!frontend) {
+        // Nothing was played, so there is nothing to replay.
+        if (recording) recording->abandon();
+        return fail_status;
+    }
     if (recording) frontend = recording->wrap(std::move(frontend));
     m.set_frontend(frontend.get());
     int status = 0;

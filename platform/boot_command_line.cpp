@@ -61,7 +61,7 @@ bool set_home(CommandLine& c, const std::string& v, std::string* error) {
 bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
     char* end = nullptr;
     double s = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != '\0' || !(s >= 0) || s > 1e9) {
+    if (v.empty() || *end != '\0' || !(s >= 0) || s > MAX_TIMEOUT_S) {
         *error = "--timeout wants seconds, not '" + v + "'";
         return false;
     }
@@ -210,7 +210,8 @@ void print_help(const ProgramInfo& info) {
         "               files it wrote, sound.txt its notes\n"
         "  --replay DIR  plays the recording again headless on a copy of DIR/start and\n"
         "               prints \"gleich / identical\" (exit status 0) or the first\n"
-        "               difference from DIR/end and DIR/sound.txt (exit status 1);\n"
+        "               difference from DIR/end and DIR/sound.txt (exit status 1;\n"
+        "               2 for a recording that is incomplete or cannot be read);\n"
         "               with --frontend sdl or terminal it is shown at the game's pace\n"
         "               instead, the player's keys ignored but ESC, which stops watching.\n"
         "               Nothing is written to the game directory or the printer.\n"

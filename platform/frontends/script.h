@@ -2,6 +2,7 @@
 // machine times.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "platform/devices/keyboard.h"
 
 namespace pc {
+
+// The longest script a run reads (a recording's too): a longer one is refused,
+// never cut.
+inline constexpr std::size_t MAX_SCRIPT_BYTES = 64 << 20;
 
 struct ScriptStep {
     enum Kind { KEY, SHOT, STOP } kind = KEY;

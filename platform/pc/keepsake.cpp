@@ -9,6 +9,7 @@
 #include "platform/devices/cp437.h"
 #include "platform/devices/new_file.h"
 #include "platform/devices/palette.h"
+#include "platform/devices/plain_name.h"
 #include "platform/devices/png.h"
 #include "platform/pc.h"
 
@@ -20,16 +21,6 @@ constexpr int MIN_COLUMNS = 80;     // the width of a sheet
 constexpr int MAX_COLUMNS = 132;    // a wide carriage; more is cut off
 constexpr std::uint8_t INK = 0;     // black
 constexpr std::uint8_t PAPER = 15;  // white
-
-bool plain_file_name(std::string_view name) {
-    if (name.empty() || name.size() > 200 || name[0] == '.' || name[0] == '-') return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 bool taken(const std::string& name) {
     struct stat st {};
@@ -68,7 +59,7 @@ std::string page_picture(const std::vector<std::string>& cp437_lines) {
 }  // namespace
 
 bool keep_page(std::string_view name, const std::vector<std::string>& lines) {
-    if (!plain_file_name(name)) {
+    if (!pc::is_plain_name(name, pc::MAX_KEEPSAKE_NAME)) {
         report_problem("Andenken: kein brauchbarer Dateiname");
         return false;
     }

@@ -16,6 +16,7 @@
 #include "platform/devices/cp437.h"
 #include "platform/devices/files.h"
 #include "platform/devices/new_file.h"
+#include "platform/devices/plain_name.h"
 #include "platform/devices/postscript_page.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -133,13 +134,7 @@ PrintOutcome keep_unprinted(const std::string& page, const std::string& why) {
 }  // namespace
 
 bool valid_queue_name(std::string_view name) {
-    if (name.empty() || name.size() > 127 || name[0] == '-' || name[0] == '.') return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return true;
+    return is_plain_name(name, MAX_QUEUE_NAME);
 }
 
 PrinterTarget printer_target(const char* setting) {
