@@ -42,6 +42,9 @@ EM_JS(double, page_now_ms, (), {
 EM_JS(void, page_saved, (), {
     window.nuppelPage.saved();
 });
+EM_JS(void, page_notice, (const char* text), {
+    window.nuppelPage.notice(UTF8ToString(text));
+});
 // clang-format on
 
 // Machine time to the page's clock, the one place where the page's pace is
@@ -86,6 +89,11 @@ class WebFrontend : public Frontend {
                   static_cast<double>(t.duration_us) / 1e6);
     }
     double start_epoch_seconds() const override { return epoch_; }
+    // The bar under the canvas holds it; stderr (the console) has it too.
+    bool notice(const std::string& text) override {
+        page_notice(text.c_str());
+        return false;
+    }
     void close() override { page_saved(); }
 
   private:

@@ -293,6 +293,8 @@
     return true;
   }
 
+  let lastNotice = "";
+
   window.nuppelPage = {
     state,
     show(rgba) {
@@ -316,6 +318,8 @@
       osc.stop(at + duration);
     },
     saved() { sync(false); },
+    // A report the player must know, in the bar under the picture.
+    notice(text) { say(lastNotice = text); },
   };
 
   const mod = window.Nuppel = {
@@ -343,7 +347,8 @@
       sync(false).then(() => {
         state.running = false;
         state.exited = true;
-        say("Auf Wiedersehen.");
+        // The run's last report stays in sight after the game.
+        say(lastNotice ? "Auf Wiedersehen. " + lastNotice : "Auf Wiedersehen.");
       });
     },
   };
