@@ -37,6 +37,8 @@ class WindowScreen : public ::testing::Test {
         }
         display_ = std::make_unique<testing_support::VirtualDisplay>(1920, 1080);
         if (!display_->ok()) GTEST_SKIP() << "Xvfb did not start";
+        // The pictures stay with the game for this test, not in a real home.
+        dir_.write("fenster.txt", "pictures=" + dir_.home().string() + "\n");
         // A first start: no title program, the egg hatches in the room.
         pid_ = testing_support::start_program(
             dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/devices/calendar.h"
-#include "platform/frontends/script.h"
 #include "platform/frontends/recording/recorder.h"
+#include "platform/frontends/script.h"
 
 namespace pc {
 namespace {

@@ -26,6 +26,8 @@
 namespace pc::sdl {
 
 inline constexpr const char* TITLE = "Nuppelchen";
+// Beside the title while the sound is off.
+inline constexpr const char* MUTED_TITLE = "stumm";
 
 class SdlFrontend : public Frontend {
   public:
@@ -50,9 +52,14 @@ class SdlFrontend : public Frontend {
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
+    std::string plain_title() const;
     void notice(const std::string& text);
     void end_notice_when_due();
     void save_screenshot(const std::uint8_t* frame);
+    // Sound off or on, kept for the next run and shown in the title.
+    void set_muted(bool muted);
+    // Where the window stands now, kept for the next run.
+    void remember_place();
     bool fullscreen() const;
     void set_fullscreen(bool on);
 

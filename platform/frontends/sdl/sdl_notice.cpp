@@ -11,14 +11,19 @@ constexpr auto TITLE_NOTICE = std::chrono::milliseconds(4000);
 
 }  // namespace
 
+// The title without a notice: the game's name, and that it is silent.
+std::string SdlFrontend::plain_title() const {
+    return audio_.muted() ? std::string(TITLE) + " – " + MUTED_TITLE : std::string(TITLE);
+}
+
 void SdlFrontend::notice(const std::string& text) {
-    set_window_title(window_, (std::string(TITLE) + " – " + text).c_str());
+    set_window_title(window_, (plain_title() + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
 }
 
 void SdlFrontend::end_notice_when_due() {
     if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
-        set_window_title(window_, TITLE);
+        set_window_title(window_, plain_title().c_str());
         title_reset_at_.reset();
     }
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/devices/cp437.h"
+#include "platform/devices/files.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/pacing.h"
 #include "platform/frontends/sdl_module.h"
@@ -20,6 +21,7 @@
 #include "platform/frontends/terminal/terminal_render.h"
 #include "platform/frontends/terminal/terminal_text.h"
 #include "platform/frontends/terminal/terminal_tty.h"
+#include "platform/frontends/window_settings.h"
 
 namespace pc {
 
@@ -39,6 +41,9 @@ constexpr auto HINT_TIME = milliseconds(6000);
 constexpr int FULL_COLS = 320;
 constexpr int FULL_ROWS = 120;
 constexpr std::uint8_t HINT_COLOUR = 15;
+// xterm's stack of titles: the terminal's own is put aside and taken back.
+constexpr const char* TITLE_PUSH = "\x1b[22;2t";
+constexpr const char* TITLE_POP = "\x1b[23;2t";
 
 std::string hint_text(int cols, int rows) {
     return "Volle Auflösung ab " + std::to_string(FULL_COLS) + "×" + std::to_string(FULL_ROWS) +
@@ -60,8 +65,13 @@ class TerminalSound {
         return card_ != nullptr;
     }
     void play(const Tone& t, std::int64_t now_us) {
-        if (card_) card_->play(t, now_us);
+        if (card_ && !muted_) card_->play(t, now_us);
     }
+    void set_muted(bool muted) {
+        muted_ = muted;
+        if (card_) card_->set_muted(muted);
+    }
+    bool muted() const { return muted_; }
     void close() {
         if (!card_) return;
         card_->close(DRAIN_MS);
@@ -70,6 +80,7 @@ class TerminalSound {
 
   private:
     std::unique_ptr<SoundOut> card_;
+    bool muted_ = false;
 };
 
 // Over a remote login the computer's speakers are in another room; sound
@@ -91,6 +102,11 @@ class TerminalFrontend : public Frontend {
 
     bool open(std::string* error) { return tty_.open(error); }
     void open_sound() { sound_.open(); }
+    // Sound off as the window keeps it (fenster.txt) or as asked for.
+    void start_muted(bool muted) {
+        sound_.set_muted(muted);
+        if (muted) show_title();
+    }
 
     void tick(Machine& m) override {
         keep_pace(m.now_us());
@@ -104,6 +120,9 @@ class TerminalFrontend : public Frontend {
 
     double start_epoch_seconds() const override { return pace_.start_epoch_seconds(); }
     void close() override {
+        // The terminal's own title again, as it was before the game.
+        if (title_pushed_) tty_.write_all(TITLE_POP);
+        title_pushed_ = false;
         tty_.close();
         sound_.close();
     }
@@ -124,9 +143,28 @@ class TerminalFrontend : public Frontend {
         if (input_.empty()) return;
         DecodedKeys d = decode_terminal_keys(input_, now - last_input_ >= ESC_TIMEOUT);
         for (const KeyPress& k : d.keys) m.keyboard.push(k);
+        if (d.mute_presses % 2 == 1) toggle_mute();
         // Raw mode turned Ctrl+C into a byte; it ends the run as SIGINT would.
         if (d.interrupt) m.request_stop(0);
         input_.erase(0, d.consumed);
+    }
+
+    // F10, kept in the window's settings file for the next run of either.
+    void toggle_mute() {
+        sound_.set_muted(!sound_.muted());
+        WindowSettings s = read_window_settings(game_directory());
+        s.mute = sound_.muted();
+        write_window_settings(game_directory(), s);
+        show_title();
+    }
+
+    // The terminal's title says when the game is silent, as the window's does.
+    void show_title() {
+        std::string out;
+        if (!title_pushed_) out += TITLE_PUSH;
+        title_pushed_ = true;
+        out += std::string("\x1b]2;Nuppelchen") + (sound_.muted() ? " – stumm" : "") + "\x07";
+        tty_.write_all(out);
     }
 
     // Smaller than full resolution, the texts are written as characters.
@@ -215,6 +253,7 @@ class TerminalFrontend : public Frontend {
     ScreenText text_{};           // the text layer as read from last_frame_
     bool redraw_ = true;
     bool hint_shown_ = false;
+    bool title_pushed_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};
     std::string out_;
     std::string input_;
@@ -263,7 +302,8 @@ std::unique_ptr<Frontend> open_terminal_frontend(const Options& o, const WallClo
         if (error) *error = "terminal: " + err;
         return nullptr;
     }
-    if (!o.mute && sound_is_local()) f->open_sound();
+    if (sound_is_local()) f->open_sound();
+    f->start_muted(o.mute || read_window_settings(game_directory()).mute);
     return f;
 }
 
