@@ -224,7 +224,8 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     ASSERT_EQ(frame.height, 200);
     const std::string where = (dir_.home() / "bildschirm-001.png").string();
     const std::string said = "Bild gespeichert: " + where + " und bildschirm-001-4x3.png";
-    EXPECT_EQ(wait_for_title("Nuppelchen – " + said), "Nuppelchen – " + said);
+    // Started with --mute: the title says so before the notice.
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm – " + said), "Nuppelchen – stumm – " + said);
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (dir_.read("stderr.txt").find(said) == std::string::npos && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -243,7 +244,7 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     EXPECT_EQ(wrong, 0) << "each pixel 5 wide and 6 tall, as the monitor showed it";
 
     // After a few seconds the title bar is the game's name again.
-    EXPECT_EQ(wait_for_title("Nuppelchen"), "Nuppelchen");
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm"), "Nuppelchen – stumm");
 }
 
 TEST_F(WindowScreen, TheWindowShowsTheChickAsItsIcon) {

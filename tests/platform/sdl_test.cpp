@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/frontends/options.h"
-#include "platform/frontends/sdl/sdl_pictures.h"
 #include "platform/frontends/sdl/sdl_keys.h"
 #include "platform/frontends/sdl/sdl_layout.h"
+#include "platform/frontends/sdl/sdl_pictures.h"
 #include "platform/frontends/sdl/sdl_scale.h"
 #include "platform/frontends/sdl/sdl_settings.h"
 #include "platform/pc.h"

@@ -8,8 +8,8 @@
 #include "platform/devices/files.h"
 #include "platform/devices/new_file.h"
 #include "platform/devices/png.h"
-#include "platform/frontends/sdl/sdl_pictures.h"
 #include "platform/frontends/sdl/sdl_frontend.h"
+#include "platform/frontends/sdl/sdl_pictures.h"
 #include "platform/pc.h"
 
 namespace pc::sdl {
