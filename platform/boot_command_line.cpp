@@ -71,7 +71,7 @@ bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
 
 // Every option of both programs, in the order --help lists them: first those
 // of every frontend, then those of a scripted run.
-constexpr std::array<OptionChoice, 13> OPTIONS = {{
+constexpr std::array<OptionChoice, 15> OPTIONS = {{
     {"--frontend", "NAME", set_frontend, false, ""},  // listed with the frontends
     {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
     {"--mute", "",
@@ -82,6 +82,18 @@ constexpr std::array<OptionChoice, 13> OPTIONS = {{
     {"--version", "",
      [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }, false,
      "the version"},
+    {"--kept", "", [](CommandLine& c, const std::string&, std::string*) { return c.kept = true; },
+     false, "list the records put aside as nuppel.alt.N: number, age, saved, why"},
+    {"--restore", "N",
+     [](CommandLine& c, const std::string& v, std::string* error) {
+         if (v.empty()) {
+             *error = "--restore wants the number --kept shows";
+             return false;
+         }
+         c.restore = v;
+         return true;
+     },
+     false, "bring back record N of --kept (the current one is put aside first)"},
     {"--headless", "",
      [](CommandLine& c, const std::string&, std::string*) {
          c.options.frontend = "headless";

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/devices/palette.h"
-#include "platform/frontends/script.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/script.h"
 #include "platform/frontends/sdl_module.h"
 #include "platform/machine.h"
 
