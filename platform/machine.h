@@ -50,9 +50,12 @@ class Frontend {
         (void)m;
         return true;
     }
-    // The player saved a picture of the screen as NAME.png in the game
-    // directory (F12 in the window).
-    virtual void screenshot_saved(const std::string& name) { (void)name; }
+    // The player saved a picture of the screen as NAME.png at `path` (F12
+    // in the window).
+    virtual void screenshot_saved(const std::string& name, const std::string& path) {
+        (void)name;
+        (void)path;
+    }
     // How a finished printer page went.
     virtual void page_finished(PrintOutcome outcome) { (void)outcome; }
     // A report the player must know (report_problem), to stand on the

@@ -20,6 +20,8 @@ class SoundOut {
     virtual ~SoundOut() = default;
     // A tone given in machine time; now_us is the machine's clock.
     virtual void play(const Tone& t, std::int64_t now_us) = 0;
+    // No tone sounds while muted.
+    virtual void set_muted(bool muted) = 0;
     // Lets what was scheduled sound, at most drain_ms, and lets go of the card.
     virtual void close(int drain_ms) = 0;
 };

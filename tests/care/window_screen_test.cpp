@@ -43,6 +43,8 @@ class WindowScreen : public ::testing::Test {
         }
         display_ = std::make_unique<testing_support::VirtualDisplay>(1920, 1080);
         if (!display_->ok()) GTEST_SKIP() << "Xvfb did not start";
+        // The pictures stay with the game for this test, not in a real home.
+        dir_.write("fenster.txt", "pictures=" + dir_.home().string() + "\n");
         // A first start: no title program, the egg hatches in the room.
         pid_ = testing_support::start_program(
             dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
@@ -230,7 +232,8 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     ASSERT_EQ(frame.height, 200);
     const std::string where = (dir_.home() / "bildschirm-001.png").string();
     const std::string said = "Bild gespeichert: " + where + " und bildschirm-001-4x3.png";
-    EXPECT_EQ(wait_for_title("Nuppelchen – " + said), "Nuppelchen – " + said);
+    // Started with --mute: the title says so before the notice.
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm – " + said), "Nuppelchen – stumm – " + said);
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (dir_.read("stderr.txt").find(said) == std::string::npos && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -249,7 +252,7 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     EXPECT_EQ(wrong, 0) << "each pixel 5 wide and 6 tall, as the monitor showed it";
 
     // After a few seconds the title bar is the game's name again.
-    EXPECT_EQ(wait_for_title("Nuppelchen"), "Nuppelchen");
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm"), "Nuppelchen – stumm");
 }
 
 TEST_F(WindowScreen, TheWindowShowsTheChickAsItsIcon) {
@@ -279,9 +282,10 @@ class WindowWithoutRootCopy : public WindowScreen {
 TEST_F(WindowWithoutRootCopy, AFailedSaveStandsInTheTitleBar) {
     const std::string report =
         "Der Stand des Nuppelchens konnte nicht gespeichert werden: C:\\nuppel.npl";
-    // xprop shows a backslash doubled.
+    // xprop shows a backslash doubled; the window test plays muted.
     const std::string said =
-        "Nuppelchen – Der Stand des Nuppelchens konnte nicht gespeichert werden: C:\\\\nuppel.npl";
+        "Nuppelchen – stumm – Der Stand des Nuppelchens konnte nicht gespeichert werden: "
+        "C:\\\\nuppel.npl";
     std::string t = title();
     // The save comes a minute of the wall clock into the care loop.
     for (auto deadline = Clock::now() + std::chrono::seconds(150);
@@ -292,7 +296,8 @@ TEST_F(WindowWithoutRootCopy, AFailedSaveStandsInTheTitleBar) {
     ASSERT_EQ(t, said) << dir_.read("stderr.txt");
     // A window notice of its own comes and goes; the report stays.
     key("F9");
-    EXPECT_EQ(wait_for_title("Nuppelchen – quadratische Pixel"), "Nuppelchen – quadratische Pixel");
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm – quadratische Pixel"),
+              "Nuppelchen – stumm – quadratische Pixel");
     EXPECT_EQ(wait_for_title(said), said);
     EXPECT_NE(dir_.read("stderr.txt").find("nuppel: " + report + "\n"), std::string::npos)
         << "and on standard error, beside the window";

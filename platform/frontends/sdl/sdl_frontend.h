@@ -26,6 +26,8 @@
 namespace pc::sdl {
 
 inline constexpr const char* TITLE = "Nuppelchen";
+// Beside the title while the sound is off.
+inline constexpr const char* MUTED_TITLE = "stumm";
 
 class SdlFrontend : public Frontend {
   public:
@@ -55,8 +57,15 @@ class SdlFrontend : public Frontend {
     bool make_stretch_texture(int w, int h);
     // A word for a moment, on what the player just did.
     void flash(const std::string& text);
+    // The title without a word for the moment: the game's name, that it is
+    // silent, and the run's standing report.
+    std::string plain_title() const;
     void end_notice_when_due();
     void save_screenshot(const std::uint8_t* frame);
+    // Sound off or on, kept for the next run and shown in the title.
+    void set_muted(bool muted);
+    // Where the window stands now, kept for the next run.
+    void remember_place();
     bool fullscreen() const;
     void set_fullscreen(bool on);
 
@@ -86,7 +95,7 @@ class SdlFrontend : public Frontend {
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
-    std::string standing_title_ = TITLE;  // what the title returns to after a flash
+    std::string standing_report_;  // the run's newest report, kept in the title
 
     const WallClock& clock_;
     std::optional<Pace> pace_;

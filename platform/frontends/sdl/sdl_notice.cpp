@@ -13,19 +13,28 @@ constexpr auto TITLE_NOTICE = std::chrono::milliseconds(4000);
 }  // namespace
 
 bool SdlFrontend::notice(const std::string& text) {
-    standing_title_ = std::string(TITLE) + " – " + text;
-    if (window_ != nullptr && !title_reset_at_) set_window_title(window_, standing_title_.c_str());
+    standing_report_ = text;
+    if (window_ != nullptr && !title_reset_at_) set_window_title(window_, plain_title().c_str());
     return false;
 }
 
+std::string SdlFrontend::plain_title() const {
+    std::string title = TITLE;
+    if (audio_.muted()) title += std::string(" – ") + MUTED_TITLE;
+    if (!standing_report_.empty()) title += " – " + standing_report_;
+    return title;
+}
+
 void SdlFrontend::flash(const std::string& text) {
-    set_window_title(window_, (std::string(TITLE) + " – " + text).c_str());
+    std::string title = TITLE;
+    if (audio_.muted()) title += std::string(" – ") + MUTED_TITLE;
+    set_window_title(window_, (title + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
 }
 
 void SdlFrontend::end_notice_when_due() {
     if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
-        set_window_title(window_, standing_title_.c_str());
+        set_window_title(window_, plain_title().c_str());
         title_reset_at_.reset();
     }
 }

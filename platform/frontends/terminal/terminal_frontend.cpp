@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/devices/cp437.h"
+#include "platform/devices/files.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/pacing.h"
 #include "platform/frontends/sdl_module.h"
@@ -24,6 +25,7 @@
 #include "platform/frontends/terminal/terminal_status.h"
 #include "platform/frontends/terminal/terminal_text.h"
 #include "platform/frontends/terminal/terminal_tty.h"
+#include "platform/frontends/window_settings.h"
 #include "platform/report.h"
 
 namespace pc {
@@ -43,6 +45,9 @@ constexpr auto HINT_TIME = milliseconds(6000);
 constexpr std::uint8_t HINT_COLOUR = 15;
 // A report the player must know stands out from the game's own white.
 constexpr std::uint8_t NOTICE_COLOUR = 14;
+// xterm's stack of titles: the terminal's own is put aside and taken back.
+constexpr const char* TITLE_PUSH = "\x1b[22;2t";
+constexpr const char* TITLE_POP = "\x1b[23;2t";
 
 std::string hint_text(int cols, int rows) {
     return "Volle Auflösung ab " + std::to_string(FULL_COLS) + "×" + std::to_string(FULL_ROWS) +
@@ -58,8 +63,13 @@ class TerminalSound {
         return card_ != nullptr;
     }
     void play(const Tone& t, std::int64_t now_us) {
-        if (card_) card_->play(t, now_us);
+        if (card_ && !muted_) card_->play(t, now_us);
     }
+    void set_muted(bool muted) {
+        muted_ = muted;
+        if (card_) card_->set_muted(muted);
+    }
+    bool muted() const { return muted_; }
     void close() {
         if (!card_) return;
         card_->close(DRAIN_MS);
@@ -68,6 +78,7 @@ class TerminalSound {
 
   private:
     std::unique_ptr<SoundOut> card_;
+    bool muted_ = false;
 };
 
 // Over a remote login the computer's speakers are in another room; sound
@@ -89,6 +100,11 @@ class TerminalFrontend : public Frontend {
 
     bool open(std::string* error) { return tty_.open(error); }
     void open_sound() { sound_.open(); }
+    // Sound off as the window keeps it (fenster.txt) or as asked for.
+    void start_muted(bool muted) {
+        sound_.set_muted(muted);
+        if (muted) show_title();
+    }
 
     void tick(Machine& m) override {
         keep_pace(m.now_us());
@@ -115,6 +131,9 @@ class TerminalFrontend : public Frontend {
     }
 
     void close() override {
+        // The terminal's own title again, as it was before the game.
+        if (title_pushed_) tty_.write_all(TITLE_POP);
+        title_pushed_ = false;
         tty_.close();
         sound_.close();
         for (const std::string& text : held_) write_report_line(text);
@@ -137,6 +156,7 @@ class TerminalFrontend : public Frontend {
         if (input_.empty()) return;
         DecodedKeys d = decode_terminal_keys(input_, now - last_input_ >= ESC_TIMEOUT);
         for (const KeyPress& k : d.keys) m.keyboard.push(k);
+        if (d.mute_presses % 2 == 1) toggle_mute();
         // Raw mode turned Ctrl+C into a byte; it ends the run as SIGINT would.
         if (d.interrupt) m.request_stop(0);
         input_.erase(0, d.consumed);
@@ -150,6 +170,24 @@ class TerminalFrontend : public Frontend {
         if (!shrunk(plan_.picture)) return "";
         if (plan_.line_on_picture && now >= hint_until_) return "";
         return hint_text(plan_.picture.term_cols, plan_.picture.term_rows);
+    }
+
+    // F10, kept in the window's settings file for the next run of either.
+    void toggle_mute() {
+        sound_.set_muted(!sound_.muted());
+        WindowSettings s = read_window_settings(game_directory());
+        s.mute = sound_.muted();
+        write_window_settings(game_directory(), s);
+        show_title();
+    }
+
+    // The terminal's title says when the game is silent, as the window's does.
+    void show_title() {
+        std::string out;
+        if (!title_pushed_) out += TITLE_PUSH;
+        title_pushed_ = true;
+        out += std::string("\x1b]2;Nuppelchen") + (sound_.muted() ? " – stumm" : "") + "\x07";
+        tty_.write_all(out);
     }
     std::uint8_t line_colour() const { return notice_.empty() ? HINT_COLOUR : NOTICE_COLOUR; }
 
@@ -285,6 +323,7 @@ class TerminalFrontend : public Frontend {
     bool hold_reports_ = isatty(STDERR_FILENO) == 1;
     std::string notice_;             // the newest report of the run
     std::vector<std::string> held_;  // the reports to print after the run
+    bool title_pushed_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};
     std::string out_;
     std::string input_;
@@ -333,7 +372,8 @@ std::unique_ptr<Frontend> open_terminal_frontend(const Options& o, const WallClo
         if (error) *error = "terminal: " + err;
         return nullptr;
     }
-    if (!o.mute && sound_is_local()) f->open_sound();
+    if (sound_is_local()) f->open_sound();
+    f->start_muted(o.mute || read_window_settings(game_directory()).mute);
     return f;
 }
 
