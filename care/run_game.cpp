@@ -9,7 +9,7 @@
 #include "care/saving.h"
 #include "care/screen_calls.h"
 #include "colours/colours.h"
-#include "memorial/memorial.h"
+#include "readme/readme.h"
 #include "panel/panel.h"
 #include "platform/pc.h"
 #include "scene/scene.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "memorial/name_banner.h"
+#include "lettering/name_banner.h"
 #include "tests/support/commands.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/own_display.h"
