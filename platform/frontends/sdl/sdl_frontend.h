@@ -59,6 +59,11 @@ class SdlFrontend : public Frontend {
     void save_screenshot(const std::uint8_t* frame);
     bool fullscreen() const;
     void set_fullscreen(bool on);
+    // sdl_letterbox.cpp: the notice beside the picture in full screen.
+    void show_in_letterbox(const std::string& text);
+    std::optional<Rect> letterbox_to_draw(const FrameLayout& l, int w, int h);
+    void draw_letterbox(const FrameLayout& l, int out_w, int out_h);
+    bool draw_letterbox_into(std::uint32_t* px, int pitch, int w, int h, const FrameLayout& l);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -87,6 +92,13 @@ class SdlFrontend : public Frontend {
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
     std::string standing_title_ = TITLE;  // what the title returns to after a flash
+    std::string standing_notice_;         // the report in it, without the name
+    std::string bar_text_;                // the notice in the letterbox
+    bool bar_changed_ = false;            // since the window was last drawn whole
+    std::string bar_drawn_text_;          // what bar_pixels_ show, in bar_rect_
+    Rect bar_rect_{};
+    std::vector<std::uint32_t> bar_pixels_;
+    SDL_Texture* bar_tex_ = nullptr;
 
     const WallClock& clock_;
     std::optional<Pace> pace_;

@@ -14,19 +14,25 @@ constexpr auto TITLE_NOTICE = std::chrono::milliseconds(4000);
 
 bool SdlFrontend::notice(const std::string& text) {
     standing_title_ = std::string(TITLE) + " – " + text;
-    if (window_ != nullptr && !title_reset_at_) set_window_title(window_, standing_title_.c_str());
+    standing_notice_ = text;
+    if (window_ != nullptr && !title_reset_at_) {
+        set_window_title(window_, standing_title_.c_str());
+        show_in_letterbox(text);
+    }
     return false;
 }
 
 void SdlFrontend::flash(const std::string& text) {
     set_window_title(window_, (std::string(TITLE) + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
+    show_in_letterbox(text);
 }
 
 void SdlFrontend::end_notice_when_due() {
     if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
         set_window_title(window_, standing_title_.c_str());
         title_reset_at_.reset();
+        show_in_letterbox(standing_notice_);
     }
 }
 
