@@ -244,7 +244,8 @@ TEST(TerminalReports, AFailedSaveIsOnThePaneDuringPlayAndAfterTheGame) {
         at = end + 1;
     }
     ASSERT_EQ(rows.size(), 24u) << playing;
-    EXPECT_TRUE(has(rows[23], "Der Stand des Nuppelchens " + failed + ": C:\\nuppel.npl"))
+    EXPECT_TRUE(has(rows[23], "Der Stand des Nuppelchens " + failed + ": " +
+                                  (dir.root() / "nuppel.npl").string() + ""))
         << playing;
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                             [&](const std::string& r) { return has(r, failed); }),
@@ -255,7 +256,8 @@ TEST(TerminalReports, AFailedSaveIsOnThePaneDuringPlayAndAfterTheGame) {
     std::string after = tmux.wait_for(
         [&](const std::string& s) { return tmux.exit_status().has_value() && has(s, failed); });
     EXPECT_EQ(tmux.exit_status(), 1) << after;
-    EXPECT_TRUE(has(after, "nuppel: Der Stand des Nuppelchens " + failed + ": C:\\nuppel.npl"))
+    EXPECT_TRUE(has(after, "nuppel: Der Stand des Nuppelchens " + failed + ": " +
+                               (dir.root() / "nuppel.npl").string() + ""))
         << after;
     EXPECT_FALSE(has(after, "Essen")) << "the normal screen is back:\n" << after;
 }

@@ -336,11 +336,12 @@ class WindowWithoutRootCopy : public WindowScreen {
 };
 
 TEST_F(WindowWithoutRootCopy, AFailedSaveStandsInTheTitleBar) {
-    const std::string report =
-        "Der Stand des Nuppelchens konnte nicht gespeichert werden: C:\\nuppel.npl";
+    const std::string report = "Der Stand des Nuppelchens konnte nicht gespeichert werden: " +
+                               (dir_.root() / "nuppel.npl").string() + "";
     // xprop shows a backslash doubled.
     const std::string said =
-        "Nuppelchen – Der Stand des Nuppelchens konnte nicht gespeichert werden: C:\\\\nuppel.npl";
+        "Nuppelchen – Der Stand des Nuppelchens konnte nicht gespeichert werden: " +
+        (dir_.root() / "nuppel.npl").string() + "";
     std::string t = title();
     // The save comes a minute of the wall clock into the care loop.
     for (auto deadline = Clock::now() + std::chrono::seconds(150);
