@@ -194,8 +194,7 @@ bool keep_old_records(const std::string& root_path, const std::string& why) {
     }
     if (!kept.empty()) {
         report_problem("Der alte Stand liegt jetzt in " + kept + " (" + why +
-                       "). Zeigen: nuppel --kept, zurückholen: nuppel --restore " + number +
-                       " (old record kept aside; list with --kept, bring back with --restore).");
+                       "). Zeigen: nuppel --kept, zurückholen: nuppel --restore " + number + ".");
     }
     return true;
 }

@@ -204,8 +204,7 @@ void start_and_play(Run& r) {
     }
     if (p.new_pet == "ja" && !birth(r)) {
         report_problem(
-            "Das neue Nuppelchen kann nicht gespeichert werden und wird nicht gespielt "
-            "(no room for the record: the pet is not played).");
+            "Das neue Nuppelchen kann nicht gespeichert werden und wird nicht gespielt.");
         r.pet_in_hand = false;
         r.cannot_play = true;
         return;

@@ -13,6 +13,7 @@
 
 #include "platform/boot_command_line.h"
 #include "platform/devices/files.h"
+#include "platform/frontends/desktop_report.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/recording/recorder.h"
 #include "platform/frontends/recording/replay.h"
@@ -40,7 +41,9 @@ bool headless_without_own_home(const Options& o) {
 
 // The frontend the command line names; else a window where there is a
 // display, and the terminal where there is none or the window cannot open.
-std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
+// A window that could not open leaves its reason in fallback, for the
+// terminal to show once it has taken over.
+std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status, std::string* fallback) {
     std::string error;
     std::unique_ptr<Frontend> f;
     if (const FrontendChoice* named = find_frontend(o.frontend)) {
@@ -58,14 +61,16 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
         if (!f && !terminal_present()) {
             // Started from nowhere a player could watch: say how to play.
             *status = 2;
-            report_problem("no display and no terminal to play on: start " + o.program +
-                           " in a desktop or a terminal, or drive it by script with --headless "
-                           "--home DIR --script FILE (see --help)");
+            report_problem(nowhere_to_play_report(o.program, why_window));
             return nullptr;
         }
         if (!f) {
+            // Without a display there was no window to miss; with one, the
+            // player expected it and is told why it is not there.
+            const bool tried = why_window != "no display";
+            if (tried) *fallback = window_failed_report(why_window);
             f = find_frontend("terminal")->make(o, &error);
-            if (!f) error = why_window + "; " + error;
+            if (!f) error = window_failed_report(why_window) + "; " + error;
         }
     }
     if (!f) report_problem(error);
@@ -109,7 +114,8 @@ int run_session(const Options& o, const std::function<int()>& body,
     // request like any other, not the end of the program.
     install_stop_signals();
     int fail_status = 1;
-    std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);
+    std::string fallback;
+    std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status, &fallback);
     if (frontend && wrap) frontend = wrap(std::move(frontend));
     if (!frontend) {
         // Nothing was played, so there is nothing to replay.
@@ -118,6 +124,7 @@ int run_session(const Options& o, const std::function<int()>& body,
     }
     if (recording) frontend = recording->wrap(std::move(frontend));
     m.set_frontend(frontend.get());
+    if (!fallback.empty()) report_problem(fallback + "; das Spiel läuft im Terminal");
     int status = 0;
     try {
         status = body();
@@ -227,6 +234,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         o.record = absolute(o.record, cwd.data());
         o.replay = absolute(o.replay, cwd.data());
     }
+    report_on_desktop_for(o);
     if (c.kept || c.restore) return kept_records(c, info);
     if (!o.replay.empty()) {
         return replay_recording(o, [&](const Options& r, const FrontendWrap& wrap) {
