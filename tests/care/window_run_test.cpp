@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <ctime>
 
 #include "tests/support/headless_run.h"
 #include "tests/support/hostile_disk.h"
@@ -13,16 +12,7 @@ using testing_support::GameDir;
 
 TEST(WindowRun, AStartSoundsItsBeepsAndAStopSavesThePet) {
     GameDir dir;
-    // The window runs on the wall clock: a pet saved earlier today, so no
-    // days away are charged.
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char today[16];
-    std::strftime(today, sizeof today, "%m-%d-%Y", &tm);
-    testing_support::Record r;
-    r.saved_date = today;
-    r.saved_time = "00:00:00";
+    testing_support::Record r = testing_support::saved_today();
     r.neglect = 3;
     dir.install_record(r.lines());
     dir.write("speed.txt", "1000\r\n");

@@ -23,18 +23,12 @@ namespace fs = std::filesystem;
 using testing_support::find_tool;
 using testing_support::GameDir;
 using testing_support::run_tool;
+using testing_support::slurp;
 
 namespace {
 
 const std::string APP_ID = NUPPEL_APP_ID;
 const int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string gunzip(const std::string& bytes) {
     z_stream z{};

@@ -23,17 +23,11 @@
 
 namespace fs = std::filesystem;
 using testing_support::GameDir;
+using testing_support::slurp;
 
 extern char** environ;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every run of this file has a decoy home: HOME and XDG_DATA_HOME point into
 // it, so a run that fell back on the player's directory would leave its

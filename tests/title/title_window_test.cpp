@@ -47,15 +47,7 @@ int named_windows(const std::string& display) {
 }
 
 bool title_running(int parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                           "/children");
-    for (int pid = 0; children >> pid;) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name == "vorspann") return true;
-    }
-    return false;
+    return testing_support::child_named(parent, "vorspann") != 0;
 }
 
 std::string padded(const std::string& s) {
@@ -71,16 +63,7 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
     OwnDisplay display;
     if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
     GameDir dir;
-    // The window runs on the wall clock: a pet saved earlier today.
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char today[16];
-    std::strftime(today, sizeof today, "%m-%d-%Y", &tm);
-    testing_support::Record r;
-    r.saved_date = today;
-    r.saved_time = "00:00:00";
-    dir.install_record(r.lines());
+    dir.install_record(testing_support::saved_today().lines());
     dir.write("speed.txt", "1000\r\n");
     int pid = testing_support::start_program(
         dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
