@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/player_tools.h"
 
 namespace fs = std::filesystem;
@@ -255,11 +256,15 @@ TEST_F(Installed, TheGameOpensItsWindowFromLibexec) {
         testing_support::start_program(dir, {path("bin/nuppel").string(), "--frontend", "sdl"},
                                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(pid, 0);
+    // Until the module is in memory (the guard only against a hang: a
+    // sanitized build loads slowly).
     std::string maps;
-    for (int i = 0; i < 100 && maps.find("nuppel-sdl.so") == std::string::npos; ++i) {
-        usleep(20000);
-        maps = slurp("/proc/" + std::to_string(pid) + "/maps");
-    }
+    testing_support::wait_until(
+        [&] {
+            maps = slurp("/proc/" + std::to_string(pid) + "/maps");
+            return maps.find("nuppel-sdl.so") != std::string::npos;
+        },
+        120);
     kill(pid, SIGTERM);
     EXPECT_EQ(testing_support::wait_program(pid), 0) << dir.read("stderr.txt");
     EXPECT_NE(maps.find(fs::canonical(path("libexec/nuppel/nuppel-sdl.so")).string()),
