@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "colours/colours.h"
 #include "games/games.h"
 #include "panel/panel.h"
 #include "platform/boot.h"
@@ -132,7 +133,9 @@ class HockeyPlayer : public pc::Frontend {
     }
 
   private:
-    static constexpr int WHITE = 15, BALL = 10, PADDLE = 11, RED = 4, BALL_RADIUS = 4;
+    // The hockey field's colours, as the game draws them.
+    static constexpr int WHITE = colour::WHITE, BALL = colour::LIGHT_GREEN,
+                         PADDLE = colour::LIGHT_CYAN, RED = colour::DARK_RED, BALL_RADIUS = 4;
 
     static bool congratulated(const std::uint8_t* px) {
         for (int y = 72; y < 80; ++y) {

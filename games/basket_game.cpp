@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
 #include "pet/pet.h"
@@ -15,14 +16,13 @@
 
 namespace {
 
-constexpr int SKY = 11;
-constexpr int GROUND = 10;
+constexpr int SKY = colour::LIGHT_CYAN;
+constexpr int GROUND = colour::LIGHT_GREEN;
 // The grain and the basket's body share the colour; nothing else on the
 // field is brown, so a brown pixel under a grain is the basket.
-constexpr int BROWN = 6;
-constexpr int RIM = 42;
-constexpr int HEADING_BLUE = 9;
-constexpr int TEXT_WHITE = 15;
+constexpr int GRAIN_AND_BASKET = colour::BROWN;
+constexpr int RIM = colour::ORANGE;
+constexpr int HEADING_BLUE = colour::LIGHT_BLUE;
 
 constexpr int GRAINS = 10;
 constexpr int CAUGHT_FOR_A_HEART = 5;
@@ -44,8 +44,8 @@ void draw_rim(int x, int y, int colour) {
 void draw_basket(int x, int y) {
     draw_rim(x, y, RIM);
     draw_line(x - 8, y + 4, x + 8, y + 4, RIM);
-    flood_fill(x, y + 7, BROWN, RIM);
-    draw_line(x - 8, y + 4, x + 8, y + 4, BROWN);
+    flood_fill(x, y + 7, GRAIN_AND_BASKET, RIM);
+    draw_line(x - 8, y + 4, x + 8, y + 4, GRAIN_AND_BASKET);
 }
 
 void show_instructions(float& speed_count) {
@@ -98,7 +98,7 @@ void move_grain(Field& f) {
         f.grain_due = true;
     }
     ++f.grain_y;
-    pset(f.grain_x, f.grain_y, BROWN);
+    pset(f.grain_x, f.grain_y, GRAIN_AND_BASKET);
     pset(f.grain_x, f.grain_y - 1, SKY);
 }
 
@@ -117,7 +117,7 @@ void steer(Field& f, const std::string& pressed, std::int16_t& happiness) {
 // catches it. Either way it stays where it is and the next one is due.
 void judge_grain(Field& f) {
     if (point(f.grain_x, f.grain_y + 1) == GROUND) f.grain_due = true;
-    if (point(f.grain_x, f.grain_y + 1) == BROWN) {
+    if (point(f.grain_x, f.grain_y + 1) == GRAIN_AND_BASKET) {
         ++f.caught;
         f.grain_due = true;
     }
@@ -146,11 +146,17 @@ void basket_game(std::int16_t& happiness, float& speed_count) {
     // The step that starts the eleventh grain is the last, so ten are played;
     // Esc ends the game after the step that reads it.
     std::string pressed;
-    do {
-        pressed = read_key();
-        step(f, pressed, happiness);
-    } while (f.grains != GRAINS + 1 && pressed != game_keys::ESC);
+    try {
+        do {
+            pressed = read_key();
+            step(f, pressed, happiness);
+        } while (f.grains != GRAINS + 1 && pressed != game_keys::ESC);
+    } catch (const pc::StopRun&) {
+        // Stopped: the grains caught so far count as at Esc.
+        if (f.caught >= CAUGHT_FOR_A_HEART) add16(happiness, 1);
+        throw;
+    }
     draw_rim(f.basket_x, f.basket_y, RIM);
-    draw_line(f.basket_x - 8, f.basket_y + 4, f.basket_x + 8, f.basket_y + 4, BROWN);
+    draw_line(f.basket_x - 8, f.basket_y + 4, f.basket_x + 8, f.basket_y + 4, GRAIN_AND_BASKET);
     if (f.caught >= CAUGHT_FOR_A_HEART) add16(happiness, 1);
 }

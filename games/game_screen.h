@@ -4,7 +4,14 @@
 
 #include <string_view>
 
+#include "colours/colours.h"
 #include "platform/pc.h"
+
+// The colours of every game's instructions: the title, the rules and the
+// text around them.
+inline constexpr int TITLE_GREEN = colour::LIGHT_GREEN;
+inline constexpr int RULE_YELLOW = colour::YELLOW;
+inline constexpr int TEXT_WHITE = colour::WHITE;
 
 namespace game_keys {
 inline constexpr std::string_view ENTER = "\r";

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
 #include "panel/panel.h"
@@ -45,11 +46,8 @@ constexpr int FIRST_ROW = 8;
 constexpr int ROW_STEP = 2;
 constexpr int STAR_COLUMN = 6;
 
-constexpr int TITLE_GREEN = 10;
-constexpr int BLUE = 1;
-constexpr int GREEN = 2;
-constexpr int ENTRY_BLUE = 9;
-constexpr int STAR_RED = 4;
+constexpr int ENTRY_BLUE = colour::LIGHT_BLUE;
+constexpr int STAR_RED = colour::DARK_RED;
 
 const Band& band_of(std::int16_t age_days) {
     return GAME_ROWS[static_cast<std::size_t>(stage_of(age_days))];
@@ -60,9 +58,9 @@ void draw_menu(const Band& band, float& speed_count) {
     set_text_color(TITLE_GREEN);
     print_empty_lines(1);
     print_text("               S P I E L E", true);
-    set_text_color(BLUE);
+    set_text_color(colour::BLUE);
     print_double_line();
-    set_text_color(GREEN);
+    set_text_color(colour::GREEN);
     print_double_line();
     print_empty_lines(3);
     set_text_color(ENTRY_BLUE);
@@ -129,7 +127,15 @@ void games_menu(std::int16_t& weight, std::int16_t& age_days, std::int16_t& lose
     const int row = choose_row(band, pressed);
     if (pressed == game_keys::ENTER) {
         const auto entry = static_cast<std::size_t>((row - FIRST_ROW) / ROW_STEP);
-        band.rows[entry].play(happiness, speed_count);
+        try {
+            band.rows[entry].play(happiness, speed_count);
+        } catch (const pc::StopRun&) {
+            // Stopped in the game: it has ended as its own end would, and the
+            // food unit it costs is taken before the run ends and saves.
+            lose_food_unit = FLAG_SET;
+            draw_status_panel(weight, age_days, lose_food_unit, lose_heart, satiety, happiness);
+            throw;
+        }
         lose_food_unit = FLAG_SET;
     }
     back_to_the_room(weight, age_days, lose_food_unit, lose_heart, key, satiety, happiness,

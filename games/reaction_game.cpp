@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
 #include "pet/pet.h"
@@ -12,18 +13,15 @@
 
 namespace {
 
-constexpr int TITLE_GREEN = 10;
-constexpr int RULE_YELLOW = 14;
-constexpr int TEXT_WHITE = 15;
-constexpr int FRAME_BLUE = 1;
-constexpr int FRAME_LIGHT_BLUE = 9;
-constexpr int SKY = 11;
-constexpr int MEADOW = 10;
-constexpr int ARROW_OUTLINE = 1;
-constexpr int ARROW_FILL = 9;
-constexpr int HAND_OUTLINE = 43;
-constexpr int HAND_FILL = 14;
-constexpr int COUNTER_BLUE = 9;
+constexpr int FRAME_BLUE = colour::BLUE;
+constexpr int FRAME_LIGHT_BLUE = colour::LIGHT_BLUE;
+constexpr int SKY = colour::LIGHT_CYAN;
+constexpr int MEADOW = colour::LIGHT_GREEN;
+constexpr int ARROW_OUTLINE = colour::BLUE;
+constexpr int ARROW_FILL = colour::LIGHT_BLUE;
+constexpr int HAND_OUTLINE = colour::AMBER;
+constexpr int HAND_FILL = colour::YELLOW;
+constexpr int COUNTER_BLUE = colour::LIGHT_BLUE;
 
 constexpr int ATTEMPTS = 5;
 constexpr double HAND_Y = 80;
@@ -170,13 +168,22 @@ void reaction_game(std::int16_t& happiness, float& speed_count) {
     clear_screen();
     draw_board();
     int hits = 0;
-    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        if (play_attempt(attempt, hits, speed_count) == Verdict::LEFT) {
-            play_music("o3 l30cdf");
-        } else {
-            play_music("o1 l10 c");
+    // Three hits give one heart, four or five give two; a stop counts the
+    // hits made so far.
+    auto reward = [&] {
+        if (ATTEMPTS - hits < 3) add16(happiness, hits / 2);
+    };
+    try {
+        for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+            if (play_attempt(attempt, hits, speed_count) == Verdict::LEFT) {
+                play_music("o3 l30cdf");
+            } else {
+                play_music("o1 l10 c");
+            }
         }
+    } catch (const pc::StopRun&) {
+        reward();
+        throw;
     }
-    // Three hits give one heart, four or five give two.
-    if (ATTEMPTS - hits < 3) add16(happiness, hits / 2);
+    reward();
 }

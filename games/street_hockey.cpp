@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
 #include "pet/pet.h"
@@ -14,14 +15,9 @@
 
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int RED = 4;
-constexpr int BALL = 10;
-constexpr int TITLE_GREEN = 10;
-constexpr int RIGHT_PADDLE = 11;
-constexpr int LEFT_PADDLE = 9;
-constexpr int RULE_YELLOW = 14;
-constexpr int WHITE = 15;
+constexpr int BALL = colour::LIGHT_GREEN;
+constexpr int RIGHT_PADDLE = colour::LIGHT_CYAN;
+constexpr int LEFT_PADDLE = colour::LIGHT_BLUE;
 
 constexpr int BALL_RADIUS = 4;
 constexpr int PADDLE_START_Y = 70;
@@ -58,7 +54,7 @@ void show_instructions(float& speed_count) {
     print_empty_lines(1);
     print_double_line();
     print_empty_lines(3);
-    set_text_color(WHITE);
+    set_text_color(colour::WHITE);
     print_text(" Verhindere, dass der Ball in", true);
     print_empty_lines(1);
     print_text(" dein Goal kommt.Bewege dazu den", true);
@@ -71,7 +67,7 @@ void show_instructions(float& speed_count) {
 // A ball bounces in a box below the text until a key comes; the game goes
 // on with the ball where it is and the way it was going.
 void demonstrate(Ball& b, float speed_count) {
-    draw_box(50, 120, 270, 170, WHITE);
+    draw_box(50, 120, 270, 170, colour::WHITE);
     std::string pressed;
     do {
         pressed = read_key();
@@ -80,7 +76,7 @@ void demonstrate(Ball& b, float speed_count) {
         draw_ball(b, BALL);
         busy_wait(speed_count);
         wait_retrace();
-        draw_ball(b, BLACK);
+        draw_ball(b, colour::BLACK);
         if (b.x > 262) {
             b.step_x = -b.step_x;
             bounce_sound();
@@ -101,8 +97,8 @@ void demonstrate(Ball& b, float speed_count) {
 }
 
 void draw_field_frame() {
-    draw_box(0, 0, 319, 199, WHITE);
-    draw_line(0, 170, 320, 170, WHITE);
+    draw_box(0, 0, 319, 199, colour::WHITE);
+    draw_line(0, 170, 320, 170, colour::WHITE);
 }
 
 // The seconds the rally has still to run. The clock goes back to 0 at
@@ -118,8 +114,8 @@ int seconds_left(float rally_start) {
 // its last two-pixel move.
 void draw_paddle(int x1, int x2, int y, int colour) {
     fill_box(x1, y, x2, y + PADDLE_HEIGHT, colour);
-    fill_box(x1, y - 1, x2, y - 2, BLACK);
-    fill_box(x1, y + PADDLE_HEIGHT + 1, x2, y + PADDLE_HEIGHT + 2, BLACK);
+    fill_box(x1, y - 1, x2, y - 2, colour::BLACK);
+    fill_box(x1, y + PADDLE_HEIGHT + 1, x2, y + PADDLE_HEIGHT + 2, colour::BLACK);
 }
 
 struct Rally {
@@ -205,7 +201,7 @@ void step(Rally& r, const std::string& pressed, float speed_count) {
     draw_ball(b, BALL);
     busy_wait(0.1 * speed_count);
     wait_retrace();
-    draw_ball(b, BLACK);
+    draw_ball(b, colour::BLACK);
     if (b.x > 313) fault(r);
     if (b.x < 6) fault(r);
     bounce(b);
@@ -229,16 +225,27 @@ void street_hockey(std::int16_t& happiness, float& speed_count) {
     // The clock is read anew at every look; a clock that leaps past 0 ends
     // the rally all the same.
     std::string pressed;
-    do {
-        pressed = read_key();
-        step(r, pressed, speed_count);
-    } while (seconds_left(r.rally_start) > 0 && pressed != game_keys::ESC);
+    // The rally played to its end wins two hearts; a stop during it ends it
+    // as Esc would.
+    auto reward = [&] {
+        const bool complete = seconds_left(r.rally_start) <= 0;
+        if (complete && happiness <= 4) add16(happiness, 2);
+        return complete;
+    };
+    try {
+        do {
+            pressed = read_key();
+            step(r, pressed, speed_count);
+        } while (seconds_left(r.rally_start) > 0 && pressed != game_keys::ESC);
+    } catch (const pc::StopRun&) {
+        reward();
+        throw;
+    }
 
-    const bool rally_complete = seconds_left(r.rally_start) <= 0;
-    if (rally_complete && happiness <= 4) add16(happiness, 2);
+    const bool rally_complete = reward();
     if (rally_complete) {
         locate(10, 4);
-        set_text_color(RED);
+        set_text_color(colour::DARK_RED);
         print_text("C O N G R A T U L A T I O N S !!!", true);
     }
     // The key that ends the wait stays for the care loop.

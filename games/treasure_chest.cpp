@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
 #include "pet/pet.h"
@@ -13,17 +14,13 @@
 
 namespace {
 
-constexpr int TITLE_GREEN = 10;
-constexpr int RULE_YELLOW = 14;
-constexpr int TEXT_WHITE = 15;
-constexpr int CONGRATULATION = 112;
-constexpr int FRONT = 114;
-constexpr int SIDE = 113;
-constexpr int EMPTY_INSIDE = 112;
-constexpr int OUTLINE = 185;
-constexpr int GOLD = 14;
-constexpr int FRAME_BLUE = 9;
-constexpr int BLACK = 0;
+constexpr int CONGRATULATION = colour::MAROON;
+constexpr int FRONT = colour::EARTH_LIGHT;
+constexpr int SIDE = colour::EARTH;
+constexpr int EMPTY_INSIDE = colour::MAROON;
+constexpr int OUTLINE = colour::DARK_EARTH;
+constexpr int GOLD = colour::YELLOW;
+constexpr int FRAME_BLUE = colour::LIGHT_BLUE;
 
 constexpr int CHEST_Y = 100;
 constexpr int LEFT_FRAME = 20;
@@ -81,11 +78,11 @@ int choose() {
     for (;;) {
         std::string pressed = read_key();
         if (pressed == game_keys::RIGHT && selector_x != RIGHT_FRAME) {
-            draw_frame(selector_x, BLACK);
+            draw_frame(selector_x, colour::BLACK);
             selector_x += FRAME_STEP;
         }
         if (pressed == game_keys::LEFT && selector_x != LEFT_FRAME) {
-            draw_frame(selector_x, BLACK);
+            draw_frame(selector_x, colour::BLACK);
             selector_x -= FRAME_STEP;
         }
         draw_frame(selector_x, FRAME_BLUE);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "colours/colours.h"
 #include "memorial/gravestone_page.h"
 #include "memorial/memorial.h"
 #include "memorial/name_banner.h"
@@ -17,18 +18,18 @@ void show_banner_block(const BannerBlock& block, int indent) {
 }
 
 void show_notice() {
-    set_text_color(9);
+    set_text_color(colour::LIGHT_BLUE);
     print_text("", true);
     show_banner_block(NAME_BANNER_FIRST, BANNER_FIRST_INDENT);
     print_text("", true);
     show_banner_block(NAME_BANNER_SECOND, BANNER_SECOND_INDENT);
     print_text("", true);
-    set_text_color(15);
+    set_text_color(colour::WHITE);
     print_text("", true);
     print_text("", true);
     print_text("Vergiss nicht den Drucker einzuschalten!", true);
     print_text("", true);
-    set_text_color(7);
+    set_text_color(colour::LIGHT_GREY);
     print_text("", true);
     print_text("Press any key...", true);
 }
@@ -63,7 +64,7 @@ std::string name_part(std::string_view date) {
 void say_not_printed(PrintOutcome outcome) {
     if (outcome == PrintOutcome::printed) return;
     locate(21, 1);
-    set_text_color(15);
+    set_text_color(colour::WHITE);
     print_text(outcome == PrintOutcome::kept ? "Kein Drucker bereit. Seite gespeichert."
                                              : "Kein Drucker bereit.",
                true);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "colours/colours.h"
 #include "panel/panel.h"
 #include "panel/speech_row.h"
 #include "pet/pet.h"
@@ -8,9 +9,9 @@
 
 namespace {
 
-constexpr int BODY = 14;
-constexpr int BEAK_EDGE = 42;
-constexpr int BEAK_FILL = 43;
+constexpr int BODY = colour::YELLOW;
+constexpr int BEAK_EDGE = colour::ORANGE;
+constexpr int BEAK_FILL = colour::AMBER;
 constexpr std::int16_t MOUTH_OPEN = 3;
 // The text the pet "says" while it eats: silent, no pause, just chewing.
 const std::string CHEWING(10, ' ');

@@ -3,27 +3,23 @@
 #include <cstdint>
 #include <string_view>
 
+#include "colours/colours.h"
 #include "panel/panel.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
 
 namespace {
 
-// Indices of the default palette, by the names the scene gives them.
-constexpr int BLACK = 0;
-constexpr int GREEN = 2;
-constexpr int DARK_RED = 4;
-constexpr int LIGHT_BLUE = 9;
-constexpr int WHITE = 15;
-constexpr int HEAP = 41;
-constexpr int BOWL = 42;
+// The food: a heap in its bowl.
+constexpr int HEAP = colour::RED_ORANGE;
+constexpr int BOWL = colour::ORANGE;
 
 // The digit is the key the care loop binds to the action.
 constexpr std::array<std::string_view, 5> MENU{"Essen   1", "Spielen 2", "Putzen  3", "Spritze 4",
                                                "Licht   5"};
 
 void draw_menu() {
-    set_text_color(LIGHT_BLUE);
+    set_text_color(colour::LIGHT_BLUE);
     int row = 5;
     for (std::string_view item : MENU) {
         locate(row, 1);
@@ -35,22 +31,22 @@ void draw_menu() {
 // Each number brings its own leading and trailing blank, so a shorter value
 // covers a longer one drawn before it.
 void draw_values(std::int16_t weight, std::int16_t age_days) {
-    set_text_color(WHITE);
+    set_text_color(colour::WHITE);
     locate(22, 2);
     print_text("Gewicht:", false);
-    set_text_color(GREEN);
+    set_text_color(colour::GREEN);
     print_number(weight, false);
-    set_text_color(WHITE);
+    set_text_color(colour::WHITE);
     locate(22, 16);
     print_text("Alter:", false);
-    set_text_color(GREEN);
+    set_text_color(colour::GREEN);
     print_number(age_days, true);
     locate(22, 26);
-    set_text_color(WHITE);
+    set_text_color(colour::WHITE);
     print_text("Zeit: ", false);
-    set_text_color(GREEN);
+    set_text_color(colour::GREEN);
     print_text(time_text(), true);
-    set_text_color(WHITE);
+    set_text_color(colour::WHITE);
 }
 
 // The k-th heart has its point at y = 10 + 20k, the k-th food icon its rim
@@ -87,11 +83,11 @@ void draw_food(int y) {
 }
 
 void remove_food(int y) {
-    draw_circle(280, y, 6, BLACK, PI, 2 * PI);
-    draw_line(274, y, 286, y, BLACK);
-    flood_fill(280, y + 2, BLACK, BLACK);
-    flood_fill(280, y - 1, BLACK, BLACK);
-    draw_circle(280, y - 1, 4, BLACK, 0, PI);
+    draw_circle(280, y, 6, colour::BLACK, PI, 2 * PI);
+    draw_line(274, y, 286, y, colour::BLACK);
+    flood_fill(280, y + 2, colour::BLACK, colour::BLACK);
+    flood_fill(280, y - 1, colour::BLACK, colour::BLACK);
+    draw_circle(280, y - 1, 4, colour::BLACK, 0, PI);
 }
 
 void hold(std::int16_t& v, std::int16_t low, std::int16_t high) {
@@ -110,9 +106,9 @@ void draw_status_panel(std::int16_t& weight, std::int16_t& age_days, std::int16_
     draw_values(weight, age_days);
 
     hold(happiness, 0, 5);
-    for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), DARK_RED);
+    for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), colour::DARK_RED);
     if (is_set(lose_heart)) {
-        draw_heart(heart_y(happiness), BLACK);
+        draw_heart(heart_y(happiness), colour::BLACK);
         happiness = std::max<std::int16_t>(happiness - 1, 0);
         lose_heart = FLAG_CLEAR;
     }

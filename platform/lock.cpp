@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/devices/files.h"
+#include "platform/devices/temporary_file.h"
 
 namespace pc {
 namespace {
@@ -21,10 +22,6 @@ int g_lock_fd = -1;
 
 bool ends_with(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-bool is_mkstemp_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 // The game writes only these kinds of file: records and switches (.npl),
@@ -53,14 +50,8 @@ void remove_leftovers_in(const std::string& folder) {
 }  // namespace
 
 bool is_leftover_temporary(const std::string& name) {
-    // "." + name + "." + XXXXXX, as write_host_file_atomic makes them.
-    if (name.size() < 1 + 1 + 1 + 6 || name[0] != '.') return false;
-    std::size_t dot = name.size() - 7;
-    if (name[dot] != '.') return false;
-    for (std::size_t i = dot + 1; i < name.size(); ++i) {
-        if (!is_mkstemp_letter(name[i])) return false;
-    }
-    return is_game_file_name(std::string_view(name).substr(1, dot - 1));
+    std::optional<std::string_view> own = temporary_stands_for(name);
+    return own && is_game_file_name(*own);
 }
 
 bool lock_game_directory(std::string* error) {

@@ -15,7 +15,7 @@
 #include "platform/devices/screen.h"
 #include "platform/devices/speaker.h"
 #include "platform/devices/text_layer.h"
-#include "platform/pc.h"
+#include "platform/stop.h"
 
 namespace pc {
 

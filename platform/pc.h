@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/devices/printer.h"
+#include "platform/report.h"
+#include "platform/stop.h"
+
 // ---------------------------------------------------------------- display
 
 inline constexpr int SCREEN_W = 320;
@@ -95,9 +99,8 @@ void seed_random(double v);
 bool run_command(std::string_view command_line);
 // One line to the printer, ended by CR LF; the lines gather into a page.
 void printer_print(std::string_view line);
-// How a finished page went: printed; not printed but kept as a file of its
-// own in the game directory; or not printed and not kept either.
-enum class PrintOutcome { printed, kept, lost };
+// How a finished page went: printed, kept as a file, or lost.
+using PrintOutcome = pc::PrintOutcome;
 // Ends the page and sends it on: to the default CUPS printer, the CUPS queue
 // that NUPPEL_PRINTER names, or the file of NUPPEL_PRINTER=file:PATH (raw
 // code page 437). An empty page sends nothing and counts as printed.
@@ -110,8 +113,6 @@ bool keep_page(std::string_view name, const std::vector<std::string>& lines);
 // The drive root where the second copies of the record live, as the game
 // writes it in front of a file name ("C:\").
 std::string root_path();
-// A one-line report for the player on stderr.
-void report_problem(std::string_view text);
 
 // ---------------------------------------------------------------- files
 
@@ -142,6 +143,11 @@ bool file_present(std::string_view path);
 // STEM.1, STEM.2, ... (stem a name in the same folder), never over anything
 // already there. The name it took, or "" when it could not be moved.
 std::string keep_aside(std::string_view path, std::string_view stem);
+// The numbers N of what stands as STEM.N (digits only after the dot),
+// smallest first.
+std::vector<int> kept_numbers(std::string_view stem);
+// Removes a file; false when it is still there afterwards.
+bool remove_file(std::string_view path);
 
 // The leading numeric part of a text, 0 for none.
 double text_to_number(std::string_view s);
@@ -156,13 +162,6 @@ std::vector<std::string> letters_of(std::string_view s);
 // ---------------------------------------------------------------- stopping
 
 namespace pc {
-
-// Thrown out of any call that lets machine time pass when the run must stop
-// now: the window was closed, a signal came, the headless script timed out.
-// The program's main routine catches it, saves what must be saved and exits.
-struct StopRun {
-    int exit_status;
-};
 
 // While one of these lives, a request to stop waits (the record is being
 // written); it is raised at the first moment of machine time after the last

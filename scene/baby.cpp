@@ -1,6 +1,6 @@
+#include "colours/colours.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 #include "scene/face.h"
 #include "scene/figures.h"
 

@@ -1,9 +1,9 @@
 // The room is swept: a broom comes in from the right high above the floor,
 // stops beside the pet, comes down and sweeps back along the floor, taking
 // the dropping with it.
+#include "colours/colours.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 #include "scene/scene.h"
 
 namespace {

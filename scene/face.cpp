@@ -1,8 +1,8 @@
 #include "scene/face.h"
 
+#include "colours/colours.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 
 namespace {
 

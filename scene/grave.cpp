@@ -1,7 +1,7 @@
 #include <utility>
 
+#include "colours/colours.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 #include "scene/figures.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // around x 159 with the face pieces the youngest figure uses too.
 #include <utility>
 
+#include "colours/colours.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 #include "scene/face.h"
 #include "scene/figures.h"
 

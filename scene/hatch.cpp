@@ -3,8 +3,8 @@
 // is cleared away so that the room is as draw_light left it.
 #include <cmath>
 
+#include "colours/colours.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 #include "scene/scene.h"
 
 namespace {

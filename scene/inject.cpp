@@ -1,17 +1,16 @@
 // The injection: a syringe full of medicine comes down on the right of the
 // pet until its needle meets the pet's outline, the plunger goes in, and the
 // empty syringe goes back up and is gone.
+#include "colours/colours.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 #include "scene/scene.h"
 
 namespace {
 
 using namespace colour;
 
-constexpr int MEDICINE = 13;
-constexpr int GREY = 7;
+constexpr int MEDICINE = colour::LIGHT_MAGENTA;
 constexpr int TOP = 30;
 
 // Where the needle meets the figure of the pet's stage.
@@ -57,7 +56,7 @@ void fill_medicine(int barrel_x, int y, int fill, int border) {
 // The head is drawn white on both sides of the rod first, so the barrel is
 // split where the medicine stops; then it turns black.
 void draw_syringe_out(int y) {
-    draw_body(y, GREY, WHITE);
+    draw_body(y, colour::LIGHT_GREY, WHITE);
     fill_box(210, y - 4, 212, y + 4, WHITE);
     fill_box(213, y - 2, 230, y + 2, WHITE);
     fill_box(210, y - 4, 212, y + 4, WHITE);
@@ -79,7 +78,7 @@ void erase_syringe_out(int y) {
 }
 
 void draw_syringe_in(int y) {
-    draw_body(y, GREY, WHITE);
+    draw_body(y, colour::LIGHT_GREY, WHITE);
     fill_box(203, y - 2, 220, y + 2, WHITE);
     fill_box(200, y - 4, 202, y + 4, WHITE);
     fill_box(221, y - 6, 223, y + 6, WHITE);

@@ -1,8 +1,8 @@
 #include <utility>
 
+#include "colours/colours.h"
 #include "pet/pet.h"
 #include "platform/pc.h"
-#include "scene/colours.h"
 #include "scene/scene.h"
 
 namespace {

@@ -5,12 +5,11 @@
 
 #include <cmath>
 
+#include "colours/colours.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 
 namespace {
-
-constexpr int BLACK = 0;
 
 // A loop counting from 0 up to a tenth of the speed count: one round more
 // than the tenth, so even a speed count of 0 waits a round.
@@ -21,15 +20,15 @@ void fan_wait(float speed_count) {
 
 // The colour of each line is its counter; `black` paints them all in 0.
 void draw_fans(float speed_count, bool black) {
-    draw_line(0, 0, 200, 0, BLACK);
-    draw_line(0, 199, 320, 199, BLACK);
+    draw_line(0, 0, 200, 0, colour::BLACK);
+    draw_line(0, 199, 320, 199, colour::BLACK);
     for (int w = 0; w <= 200; ++w) {
         fan_wait(speed_count);
-        draw_line(0, 1, 320, w, black ? BLACK : w);
+        draw_line(0, 1, 320, w, black ? colour::BLACK : w);
     }
     for (int w = 200; w >= 0; --w) {
         fan_wait(speed_count);
-        draw_line(0, w, 320, 200, black ? BLACK : w);
+        draw_line(0, w, 320, 200, black ? colour::BLACK : w);
     }
 }
 
@@ -37,13 +36,13 @@ void draw_fans(float speed_count, bool black) {
 // (x, i + ripple(x)) rounded half to even. Points off the screen draw
 // nothing but cost their call all the same.
 template <typename Ripple, typename Colour>
-void draw_curtain(float speed_count, Ripple ripple, Colour colour) {
+void draw_curtain(double row_wait, Ripple ripple, Colour colour) {
     for (int i = -5; i <= 205; ++i) {
         for (int x = 0; x <= 320; ++x) {
             const double y = std::nearbyint(ripple(double(x)) + i);
             pset(x, y, colour(y));
         }
-        busy_wait(0.001f * speed_count);
+        busy_wait(row_wait);
     }
 }
 
@@ -55,7 +54,7 @@ void wipe_rainbow_frames(float& speed_count) {
         busy_wait(speed_count);
     }
     for (int w = 100; w >= 0; --w) {
-        draw_box(w, w, 319 - w, 199 - w, BLACK);
+        draw_box(w, w, 319 - w, 199 - w, colour::BLACK);
         busy_wait(speed_count);
     }
 }
@@ -65,11 +64,16 @@ void wipe_fans(float& speed_count) {
     draw_fans(speed_count, true);
 }
 
+void draw_rippled_curtain(double row_wait) {
+    draw_curtain(
+        row_wait, [](double x) { return std::sin(2 * x); }, [](double y) { return int(y); });
+    draw_curtain(
+        row_wait, [](double x) { return std::sin(x); }, [](double) { return colour::BLACK; });
+}
+
 void wipe_rippled_curtain(float& speed_count) {
-    draw_curtain(
-        speed_count, [](double x) { return std::sin(2 * x); }, [](double y) { return int(y); });
-    draw_curtain(
-        speed_count, [](double x) { return std::sin(x); }, [](double) { return BLACK; });
+    // Counted in single precision, as everywhere in the game's screens.
+    draw_rippled_curtain(0.001f * speed_count);
 }
 
 void screen_wipe(float& speed_count) {

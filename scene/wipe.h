@@ -10,3 +10,6 @@ void wipe_fans(float& speed_count);
 // screen, a black one with another ripple after it. It has hardly any
 // waits: the drawing itself sets its pace.
 void wipe_rippled_curtain(float& speed_count);
+// The curtain itself, coloured and then black, each row waiting row_wait
+// rounds; the title program ends with it too.
+void draw_rippled_curtain(double row_wait);

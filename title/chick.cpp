@@ -2,23 +2,24 @@
 #include <cmath>
 #include <cstdint>
 
+#include "colours/colours.h"
 #include "platform/pc.h"
 #include "title/title.h"
 
 namespace {
 
-constexpr int BODY = 43;  // the outline; filled yellow inside
-constexpr int BEAK = 42;
+constexpr int BODY = colour::AMBER;  // the outline; filled yellow inside
+constexpr int BEAK = colour::ORANGE;
 constexpr float BEAK_PHASE_S = 0.25f;
 constexpr std::int16_t PHASE_CLOSED = 3;
 constexpr std::int16_t PHASE_OPEN = 2;
 
 // White with a green ring of eight pixels around a black centre.
 void draw_eye(double cx, double cy) {
-    draw_circle(cx, cy, 4, 0);
-    flood_fill(cx, cy, 15, 0);
-    draw_box(cx - 1, cy - 1, cx + 1, cy + 1, 10);
-    pset(cx, cy, 0);
+    draw_circle(cx, cy, 4, colour::BLACK);
+    flood_fill(cx, cy, colour::WHITE, colour::BLACK);
+    draw_box(cx - 1, cy - 1, cx + 1, cy + 1, colour::LIGHT_GREEN);
+    pset(cx, cy, colour::BLACK);
 }
 
 struct Chick {
@@ -60,7 +61,7 @@ void bounce(Chick& c) {
 
 void draw_title_chick(double x, double y, double m) {
     draw_circle(x, y, 20, BODY);
-    flood_fill(x, y, 14, BODY);
+    flood_fill(x, y, colour::YELLOW, BODY);
     draw_eye(x - 7, y - 5);
     draw_eye(x + 7, y - 5);
     draw_circle(x, y + m + 4, 4, BEAK, PI, 2 * PI);
@@ -81,7 +82,7 @@ void chick_loop(float& speed_count) {
         draw_title_chick(c.x, c.y, c.m);
         wait_retrace();
         busy_wait(std::floor(0.001 * speed_count));
-        fill_box(c.x - 20, c.y - 20, c.x + 20, c.y + 20, 0);
+        fill_box(c.x - 20, c.y - 20, c.x + 20, c.y + 20, colour::BLACK);
         c.x = static_cast<std::int16_t>(c.x + c.dx);
         c.y = static_cast<std::int16_t>(c.y + c.dy);
         if (!key.empty()) return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "colours/colours.h"
 #include "memorial/maker.h"
 #include "memorial/name_banner.h"
 #include "platform/pc.h"
@@ -28,12 +29,12 @@ void empty_lines(int n) {
 }
 
 void credits(float& speed_count) {
-    set_text_color(10);
+    set_text_color(colour::LIGHT_GREEN);
     empty_lines(2);
     for (const std::string& row : first_name_banner(MAKER_NAME)) print_text(row, true);
     for (int i = 0; i < 2; ++i) print_text(std::string(SURNAME_BANNER_WIDTH, ' '), true);
     busy_wait(100 * speed_count);
-    set_text_color(11);
+    set_text_color(colour::LIGHT_CYAN);
     for (const std::string& row : surname_banner(MAKER_NAME)) print_text(row, true);
     busy_wait(100 * speed_count);
 }
@@ -61,11 +62,11 @@ void name_block(const BannerBlock& block, int indent) {
 
 // Every line end below happens on row 24 and scrolls the screen one row.
 void lift_the_name() {
-    set_text_color(14);
+    set_text_color(colour::YELLOW);
     empty_lines(LIFTING_LINES);
     name_block(NAME_BANNER_FIRST, BANNER_FIRST_INDENT);
     name_block(NAME_BANNER_SECOND, BANNER_SECOND_INDENT);
-    set_text_color(9);
+    set_text_color(colour::LIGHT_BLUE);
     print_text(SUBTITLE, true);
     empty_lines(SETTLING_LINES);
 }
@@ -92,7 +93,7 @@ void run_title(float& speed_count) {
     credits(speed_count);
     presents(speed_count);
     lift_the_name();
-    set_text_color(15);
+    set_text_color(colour::WHITE);
     chick_loop(speed_count);
     title_wave_wipe(speed_count);
 }

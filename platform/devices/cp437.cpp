@@ -57,11 +57,24 @@ std::string to_cp437(std::string_view utf8) {
     return out;
 }
 
-std::string cp437_to_utf8(std::string_view bytes, bool keep_controls) {
+std::string cp437_to_utf8(std::string_view bytes) {
     std::string out;
-    for (unsigned char b : bytes) {
-        if (keep_controls && b < 0x20) {
-            out.push_back(static_cast<char>(b));
+    for (unsigned char b : bytes) append_utf8(out, cp437_to_unicode(b));
+    return out;
+}
+
+std::string cp437_page_to_text(std::string_view page) {
+    std::string out;
+    out.reserve(page.size() + page.size() / 2);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        auto b = static_cast<unsigned char>(page[i]);
+        if (b == '\r' && i + 1 < page.size() && page[i + 1] == '\n') {
+            out += TEXT_LINE_END;
+            ++i;
+        } else if (b == '\f') {
+            out.push_back('\f');
+        } else if (b == 0) {
+            out.push_back(' ');  // blank on the screen, and no NUL in a text
         } else {
             append_utf8(out, cp437_to_unicode(b));
         }

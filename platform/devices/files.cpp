@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/devices/temporary_file.h"
 
 namespace pc {
 namespace {
@@ -134,53 +138,89 @@ std::optional<std::string> host_path(std::string_view dos) {
 }
 
 bool write_host_file_atomic(const std::string& path, std::string_view bytes, std::string* error) {
-    std::size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = dir + "/." + name + ".XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
-    if (fd < 0) return fail(path);
-    fchmod(fd, 0644);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int saved = errno;
-            close(fd);
-            unlink(buf.data());
-            errno = saved;
-            return fail(path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0) {
+    std::optional<Temporary> tmp = open_temporary_beside(path);
+    if (!tmp) return fail(path);
+    if (!write_sync_close(tmp->fd, bytes, tmp->path)) return fail(path);
+    if (rename(tmp->path.c_str(), path.c_str()) != 0) {
         int saved = errno;
-        unlink(buf.data());
-        errno = saved;
-        return fail(path);
-    }
-    if (rename(buf.data(), path.c_str()) != 0) {
-        int saved = errno;
-        unlink(buf.data());
+        unlink(tmp->path.c_str());
         errno = saved;
         return fail(path);
     }
     // The rename itself lives in the folder; without this a power cut may
     // bring back the old file, or none.
-    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return fail(dir);
-    bool synced = fsync(dir_fd) == 0;
-    int saved = errno;
-    close(dir_fd);
-    errno = saved;
-    return synced ? true : fail(dir);
+    const std::string dir = folder_of(path);
+    return sync_folder(dir) ? true : fail(dir);
+}
+
+namespace {
+
+std::string kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "not a regular file (a folder)";
+    if (S_ISFIFO(mode)) return "not a regular file (a pipe)";
+    if (S_ISSOCK(mode)) return "not a regular file (a socket)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file (a device)";
+    return "not a regular file";
+}
+
+std::string more_than(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) {
+        return std::to_string(bytes >> 20) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole_open_file(int fd, std::size_t max_bytes,
+                                                ReadRefusal* refusal) {
+    auto refuse = [&](std::string why) -> std::optional<std::string> {
+        refusal->why = std::move(why);
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return refuse(std::string("unreadable: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse(kind_of(st.st_mode));
+    // The size first, so that a huge or sparse file is never read at all.
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        return refuse("too long (more than " + more_than(max_bytes) + ")");
+    }
+    std::string out;
+    char chunk[65536];
+    // One byte past the limit tells a file that grew since from one that fits.
+    while (out.size() <= max_bytes) {
+        std::size_t want = std::min(sizeof chunk, max_bytes + 1 - out.size());
+        ssize_t n = read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::string("unreadable: ") + std::strerror(errno));
+        if (n == 0) return out;
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+    return refuse("too long (more than " + more_than(max_bytes) + ")");
+}
+
+std::optional<std::string> read_whole_host_file(const std::string& path, std::size_t max_bytes,
+                                                bool follow_links, ReadRefusal* refusal) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW);
+    int fd = open(path.c_str(), flags);
+    if (fd < 0) {
+        refusal->missing = errno == ENOENT;
+        if (errno == ENOENT) {
+            refusal->why = "missing";
+        } else if (errno == ELOOP && !follow_links) {
+            refusal->why = "a symbolic link, not a regular file";
+        } else {
+            refusal->why = std::string("unreadable: ") + std::strerror(errno);
+        }
+        return std::nullopt;
+    }
+    auto out = read_whole_open_file(fd, max_bytes, refusal);
+    close(fd);
+    return out;
 }
 
 std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes,

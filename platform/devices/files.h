@@ -39,6 +39,19 @@ bool write_host_file_atomic(const std::string& path, std::string_view bytes,
 std::optional<std::string> read_host_file(const std::string& path, std::size_t max_bytes,
                                           bool follow_links = false);
 
+// Why a file could not be read whole, in words for the message that names it.
+struct ReadRefusal {
+    bool missing = false;  // there is no such file (a refusal of its own)
+    std::string why;       // "missing", "unreadable: …", "not a regular file (a folder)", …
+};
+// All of a regular file, never cut: one longer than max_bytes is refused as
+// too long, and so is a link (unless followed), a folder, a pipe or a device.
+std::optional<std::string> read_whole_host_file(const std::string& path, std::size_t max_bytes,
+                                                bool follow_links, ReadRefusal* refusal);
+// The same for a file already open: what it is, then all its bytes.
+std::optional<std::string> read_whole_open_file(int fd, std::size_t max_bytes,
+                                                ReadRefusal* refusal);
+
 // The fields of a field file's bytes (see read_fields).
 std::vector<std::string> parse_fields(std::string_view bytes, std::size_t max_fields);
 

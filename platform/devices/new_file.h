@@ -2,6 +2,7 @@
 // player. An earlier file of the same name always stays as it is.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ enum class NewFile { made, exists, failed };
 // name is already taken.
 NewFile write_new_host_file(const std::string& path, std::string_view bytes,
                             std::string* error = nullptr);
+
+// The next free name, for every file the player keeps: tries the numbers 1,
+// 2, ... `last` in turn, where `take(n)` makes the file (or files) of number
+// n or answers that its name is taken. The number made; 0 when `take`
+// failed or every number was taken.
+int first_free_number(int last, const std::function<NewFile(int n)>& take);
 
 // The first of STEM + EXT, STEM-2 + EXT, STEM-3 + EXT ... that `write`
 // could make; empty when none could (after 999 names, or on a failure that

@@ -7,6 +7,10 @@
 
 namespace pc {
 
+// How a finished page went: printed; not printed but kept as a file of its
+// own in the game directory; or not printed and not kept either.
+enum class PrintOutcome { printed, kept, lost };
+
 class Printer {
   public:
     // Adds a line and its CR LF; true when the line held a form feed, which

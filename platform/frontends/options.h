@@ -8,6 +8,10 @@
 
 namespace pc {
 
+// The longest --timeout, in seconds of machine time; a replay holds its own
+// timeout to it too.
+inline constexpr double MAX_TIMEOUT_S = 1e9;
+
 struct Options {
     std::string frontend;     // "", "sdl", "terminal" or "headless"
     std::string home;         // the game directory named on the command line

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/devices/cp437.h"
+#include "platform/devices/decimal.h"
 #include "platform/devices/files.h"
 #include "platform/pc.h"
 
@@ -134,7 +135,7 @@ double text_to_number(std::string_view s) {
     std::replace(text.begin(), text.end(), 'd', 'e');
     std::replace(text.begin(), text.end(), 'D', 'e');
     double v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto res = pc::parse_decimal(text.data(), text.data() + text.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
         // Beyond a double: a huge number is held at the top, a tiny one is 0.
         v = text.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;

@@ -4,6 +4,7 @@
 // NUPPEL_PRINTER says.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,19 @@ std::vector<std::string> lp_arguments(const PrinterTarget& target);
 // Longest wait for lp, in seconds of the wall clock: a scheduler that does
 // not answer must not freeze the game.
 inline constexpr int LP_GUARD_S = 30;
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds until the deadline, 0 once it has passed.
+int ms_left(Clock::time_point deadline);
+
+// Writes everything to a pipe or a port whose reader may go away or stop
+// reading: a closed pipe or the deadline passed is a failed write here, never
+// a SIGPIPE that ends the game nor a wait without end.
+bool write_to_pipe(int fd, std::string_view bytes, Clock::time_point deadline);
+
+// Runs lp with these arguments, the page on its standard input, with no
+// shell in between. false with lp's own word on failure.
+bool run_lp(const std::vector<std::string>& args, const std::string& data, std::string* why);
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -123,9 +124,10 @@ std::string number_text(double v) {
     if (f == 0) return " 0 ";
 
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(f)),
-                             std::chars_format::scientific, 6);
-    std::string sci(buf, res.ptr);  // d.dddddde+XX
+    // Exactly rounded by every C library (the browser's has no to_chars for
+    // a double); the programs never change the "C" locale.
+    int len = std::snprintf(buf, sizeof buf, "%.6e", std::fabs(static_cast<double>(f)));
+    std::string sci(buf, static_cast<std::size_t>(len));  // d.dddddde+XX
     std::string digits = sci.substr(0, 1) + sci.substr(2, 6);
     int exp10 = std::stoi(sci.substr(sci.find('e') + 1));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "care/pet_state.h"
-#include "scene/colours.h"
+#include "colours/colours.h"
 #include "tests/care/jingle.h"
 #include "tests/support/headless_run.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/devices/palette.h"
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/player_tools.h"
 

@@ -1,6 +1,7 @@
 // A dead pet's last start, played headless: "y" to the gravestone, a key
 // at the notice, and the page on the printer port, in CUPS's hands, or kept.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -34,8 +35,19 @@ std::vector<std::string> files_starting(const GameDir& dir, const std::string& p
     return names;
 }
 
-void expect_page_lines(const std::string& got, const std::string& want) {
-    std::vector<std::string> g = crlf_lines(got), w = crlf_lines(want);
+// The lines of a text file of this system.
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(pc::TEXT_LINE_END, at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + pc::TEXT_LINE_END.size();
+    }
+    return lines;
+}
+
+void expect_page_lines(const std::vector<std::string>& g, const std::vector<std::string>& w) {
     ASSERT_EQ(w.size(), 60u);
     ASSERT_EQ(g.size(), 60u);
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -52,7 +64,7 @@ TEST(GravestoneRun, ThePrinterPortGetsTheSixtyLinesOfThePage) {
     ASSERT_EQ(o.exit_status, 0) << o.stderr_text;
     std::string page = dir.read("port.prn");
     EXPECT_EQ(page.size() >= 2 ? page.substr(page.size() - 2) : page, "\r\n");
-    expect_page_lines(page, expected_page());
+    expect_page_lines(crlf_lines(page), crlf_lines(expected_page()));
 
     // Printed: nothing kept instead, nothing said on row 21; the pet is
     // marked for a new one and the readme written as at every end.
@@ -70,7 +82,7 @@ TEST(GravestoneRun, TheKeepsakeHoldsThePageAsTextAndAsAPicture) {
     Outcome o = run_last_start(dir, {"NUPPEL_PRINTER=file:" + (dir.home() / "port.prn").string()});
     ASSERT_EQ(o.exit_status, 0) << o.stderr_text;
     std::string text = dir.read(std::string(KEEPSAKE) + ".txt");
-    expect_page_lines(text, pc::cp437_to_utf8(expected_page(), true));
+    expect_page_lines(text_lines(text), text_lines(pc::cp437_page_to_text(expected_page())));
 
     pc::IndexedImage png = pc::decode_indexed_png(dir.read(std::string(KEEPSAKE) + ".png"));
     ASSERT_EQ(png.width, 80 * 8 + 32);
@@ -188,7 +200,8 @@ TEST_P(WithoutPrinter, TheScreenSaysSoAndThePageIsKept) {
     EXPECT_EQ(dir.exists("lp-args"), c.lp_runs);
     std::vector<std::string> kept = files_starting(dir, "ausdruck-");
     ASSERT_EQ(kept.size(), 1u);
-    expect_page_lines(dir.read(kept[0]), pc::cp437_to_utf8(expected_page(), true));
+    expect_page_lines(text_lines(dir.read(kept[0])),
+                      text_lines(pc::cp437_page_to_text(expected_page())));
     EXPECT_NE(o.stderr_text.find("Nicht gedruckt"), std::string::npos) << o.stderr_text;
     EXPECT_TRUE(dir.exists(std::string(KEEPSAKE) + ".png"));
     // The game went on to its end and saved the pet, marked for a new one.
@@ -199,6 +212,27 @@ TEST_P(WithoutPrinter, TheScreenSaysSoAndThePageIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WithoutPrinter, testing::ValuesIn(NO_PRINTER),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe as the printer port with nobody reading it: the game does not wait
+// for a reader that never comes, the page is kept and the run goes on to its
+// end (the run's own guard would end a game that hung).
+TEST(GravestoneRun, APortThatNobodyReadsGivesWayAndThePageIsKept) {
+    GameDir dir;
+    install_dead_pet(dir);
+    fs::path fifo = dir.home() / "port.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Outcome o = run_last_start(dir, {"NUPPEL_PRINTER=file:" + fifo.string()});
+    ASSERT_EQ(o.exit_status, 0) << o.stderr_text;
+    EXPECT_EQ(text_row(o.shot("printed"), 21).substr(0, 39),
+              "Kein Drucker bereit. Seite gespeichert.");
+    EXPECT_NE(o.stderr_text.find("port.fifo: niemand liest dort"), std::string::npos)
+        << o.stderr_text;
+    std::vector<std::string> kept = files_starting(dir, "ausdruck-");
+    ASSERT_EQ(kept.size(), 1u);
+    expect_page_lines(text_lines(dir.read(kept[0])),
+                      text_lines(pc::cp437_page_to_text(expected_page())));
+    EXPECT_EQ(testing_support::record_lines(dir).at(0), "\"ja\"");
+}
 
 struct QueueCase {
     const char* name;

@@ -210,7 +210,7 @@ TEST_F(InFolder, APageThatCannotBePrintedIsKeptAsAFile) {
     for (auto& e : fs::directory_iterator(dir_)) {
         if (e.path().filename().string().rfind("ausdruck-", 0) == 0) {
             ++kept;
-            EXPECT_EQ(get(e.path().filename().string()), "Ruhe in Frieden\r\n");
+            EXPECT_EQ(get(e.path().filename().string()), "Ruhe in Frieden\n");
         }
     }
     EXPECT_EQ(kept, 1);

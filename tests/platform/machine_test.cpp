@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "platform/devices/calendar.h"
-#include "platform/frontends/headless/script.h"
+#include "platform/frontends/script.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 

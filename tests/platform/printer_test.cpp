@@ -117,8 +117,8 @@ TEST_F(PrinterFolder, TwoUnprintedPagesInTheSameSecondAreKeptApart) {
     ASSERT_EQ(kept.size(), 2u);
     std::vector<std::string> pages = {get(kept[0]), get(kept[1])};
     std::sort(pages.begin(), pages.end());
-    EXPECT_EQ(pages[0], "Erste Seite\r\n");
-    EXPECT_EQ(pages[1], "Zweite Seite für dich\r\n");
+    EXPECT_EQ(pages[0], "Erste Seite\n");
+    EXPECT_EQ(pages[1], "Zweite Seite für dich\n");
 }
 
 TEST_F(PrinterFolder, APageThatCannotBeKeptEitherIsLost) {
@@ -145,11 +145,11 @@ TEST_F(PrinterFolder, AKeepsakeNeverReplacesAnEarlierOne) {
     ASSERT_TRUE(keep_page("stein", {"zweite"}));
     std::ofstream(dir_ / "stein-3.png") << "ein Bild von Hand";
     ASSERT_TRUE(keep_page("stein", {"dritte"}));
-    EXPECT_EQ(get("stein.txt"), "erste\r\n");
-    EXPECT_EQ(get("stein-2.txt"), "zweite\r\n");
+    EXPECT_EQ(get("stein.txt"), "erste\n");
+    EXPECT_EQ(get("stein-2.txt"), "zweite\n");
     EXPECT_FALSE(fs::exists(dir_ / "stein-3.txt")) << "a name half taken is passed over";
     EXPECT_EQ(get("stein-3.png"), "ein Bild von Hand");
-    EXPECT_EQ(get("stein-4.txt"), "dritte\r\n");
+    EXPECT_EQ(get("stein-4.txt"), "dritte\n");
     for (const char* png : {"stein.png", "stein-2.png", "stein-4.png"}) {
         EXPECT_EQ(get(png).substr(1, 3), "PNG") << png;
     }

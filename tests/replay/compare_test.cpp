@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 
 namespace {
 

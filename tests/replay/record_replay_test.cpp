@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 #include "tests/replay/recording_fixture.h"
 #include "tests/support/case_names.h"
 

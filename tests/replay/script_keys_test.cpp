@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontends/headless/script.h"
+#include "platform/frontends/script.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 
 namespace testing_support {
 

@@ -7,9 +7,9 @@
 
 #include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
-#include "platform/frontends/headless/script.h"
+#include "platform/devices/png.h"
 #include "platform/frontends/options.h"
-#include "platform/frontends/png.h"
+#include "platform/frontends/script.h"
 #include "platform/frontends/sound_log.h"
 #include "platform/pc.h"
 
@@ -82,9 +82,10 @@ class HeadlessFrontend : public Frontend {
 std::unique_ptr<Frontend> make_headless_frontend(const Options& o, std::string* error) {
     std::vector<ScriptStep> steps;
     if (!o.script.empty()) {
-        auto text = read_host_file(o.script, 16 << 20, true);
+        ReadRefusal refusal;
+        auto text = read_whole_host_file(o.script, MAX_SCRIPT_BYTES, true, &refusal);
         if (!text) {
-            *error = "cannot read script " + o.script + ": " + std::strerror(errno);
+            *error = "cannot read script " + o.script + ": " + refusal.why;
             return nullptr;
         }
         std::string why;
@@ -96,6 +97,11 @@ std::unique_ptr<Frontend> make_headless_frontend(const Options& o, std::string* 
     double epoch = static_cast<double>(std::time(nullptr));
     if (!o.start.empty() && !parse_start_time(o.start, &epoch)) {
         *error = "--start wants \"YYYY-MM-DD HH:MM:SS\", not \"" + o.start + "\"";
+        return nullptr;
+    }
+    // Held here too, for a timeout that did not come from the command line.
+    if (!(o.timeout_s >= 0) || o.timeout_s > MAX_TIMEOUT_S) {
+        *error = "timeout out of range: " + std::to_string(o.timeout_s) + " s";
         return nullptr;
     }
     if (!make_dirs(o.shots, error)) {

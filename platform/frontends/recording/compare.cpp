@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/frontends/png.h"
+#include "platform/devices/png.h"
 
 namespace pc {
 namespace {

@@ -1,8 +1,12 @@
 #include "platform/frontends/recording/game_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -26,15 +30,58 @@ bool is_games(const std::string& name) {
     return true;
 }
 
-bool copy_one(const fs::path& from, const fs::path& to, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    if (!ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        if (error) *error = to.string() + ": " + ec.message();
+// A folder below `fd` opened without following a link; -1 with why.
+int open_folder_at(int fd, const std::string& name, std::string* why, bool* missing) {
+    int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub >= 0) return sub;
+    int err = errno;
+    *missing = err == ENOENT;
+    struct stat st {};
+    if (err == ENOENT) {
+        *why = "missing";
+    } else if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        *why = "a symbolic link, not a folder";
+    } else if (err == ENOTDIR) {
+        *why = "not a folder";
+    } else {
+        *why = std::string("unreadable: ") + std::strerror(err);
+    }
+    return -1;
+}
+
+// What the file `to` (new) is to hold, written whole.
+bool write_new_file(const std::string& to, const std::string& bytes, std::string* error) {
+    if (!make_dirs(fs::path(to).parent_path().string(), error)) return false;
+    int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = to + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    int err = done < bytes.size() ? errno : 0;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        *error = to + ": " + std::strerror(err);
         return false;
     }
     return true;
+}
+
+// Copies `name` from below `from` to the same place below `to`; a file
+// that is not there is no failure when `may_be_missing`.
+bool copy_below(const std::string& from, const std::string& name, const std::string& to_name,
+                const std::string& to, std::size_t max_bytes, bool may_be_missing,
+                std::string* error) {
+    bool missing = false;
+    auto bytes = read_file_below(from, name, max_bytes, error, &missing);
+    if (!bytes) return missing && may_be_missing;
+    return write_new_file((fs::path(to) / to_name).string(), *bytes, error);
 }
 
 void stamp_folder(const fs::path& dir, const std::string& prefix, DirectoryStamps& out) {
@@ -60,23 +107,64 @@ std::vector<std::string> start_files() {
             root + "geboren.npl", "titel.npl",         "pfad.npl"};
 }
 
+std::optional<std::string> read_file_below(const std::string& base, const std::string& name,
+                                           std::size_t max_bytes, std::string* error,
+                                           bool* missing) {
+    bool none = false;
+    std::string why;
+    std::optional<std::string> bytes;
+    int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        none = errno == ENOENT;
+        why = none ? "missing" : std::string("unreadable: ") + std::strerror(errno);
+        *error = base + ": " + why;
+        if (missing) *missing = none;
+        return std::nullopt;
+    }
+    std::string walked = base;
+    std::size_t at = 0;
+    for (std::size_t slash; fd >= 0 && (slash = name.find('/', at)) != std::string::npos;
+         at = slash + 1) {
+        std::string folder = name.substr(at, slash - at);
+        walked += "/" + folder;
+        int sub = open_folder_at(fd, folder, &why, &none);
+        close(fd);
+        fd = sub;
+    }
+    if (fd >= 0) {
+        walked = base + "/" + name;
+        int file = openat(fd, name.c_str() + at, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int err = errno;
+        close(fd);
+        if (file >= 0) {
+            ReadRefusal refusal;
+            bytes = read_whole_open_file(file, max_bytes, &refusal);
+            close(file);
+            why = refusal.why;
+        } else {
+            none = err == ENOENT;
+            why = none           ? "missing"
+                  : err == ELOOP ? "a symbolic link, not a regular file"
+                                 : std::string("unreadable: ") + std::strerror(err);
+        }
+    }
+    if (missing) *missing = !bytes && none;
+    if (!bytes) *error = walked + ": " + why;
+    return bytes;
+}
+
 bool copy_start_files(const std::string& from, const std::string& to, std::string* error) {
     for (const std::string& name : start_files()) {
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(from) / name, ec)) continue;
-        if (!copy_one(fs::path(from) / name, fs::path(to) / name, error)) return false;
+        if (!copy_below(from, name, name, to, MAX_START_FILE_BYTES, true, error)) return false;
     }
     return true;
 }
 
-bool copy_tree(const std::string& from, const std::string& to, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(to, ec);
-    if (!ec)
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        if (error) *error = from + ": " + ec.message();
-        return false;
+bool copy_recorded_start(const std::string& recording, const std::string& to, std::string* error) {
+    for (const std::string& name : start_files()) {
+        if (!copy_below(recording, "start/" + name, name, to, MAX_START_FILE_BYTES, true, error)) {
+            return false;
+        }
     }
     return true;
 }
@@ -100,7 +188,7 @@ std::vector<std::string> written_since(const DirectoryStamps& before, const std:
 bool copy_files(const std::vector<std::string>& names, const std::string& from,
                 const std::string& to, std::string* error) {
     for (const std::string& name : names) {
-        if (!copy_one(fs::path(from) / name, fs::path(to) / name, error)) return false;
+        if (!copy_below(from, name, name, to, MAX_WRITTEN_FILE_BYTES, false, error)) return false;
     }
     return true;
 }

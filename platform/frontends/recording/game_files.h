@@ -2,8 +2,10 @@
 // run starts from, and which a run wrote.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,26 @@ namespace pc {
 // game's, and stay out.
 std::vector<std::string> start_files();
 
-// Copies those of start_files() that exist in `from` into `to`, keeping
-// the drive-root folder. false with a reason.
-bool copy_start_files(const std::string& from, const std::string& to, std::string* error);
+// The longest start file a recording keeps: the game's own are a few lines.
+inline constexpr std::size_t MAX_START_FILE_BYTES = 1 << 20;
+// The longest file a run wrote that a recording keeps or a replay compares
+// (pictures and keepsakes among them).
+inline constexpr std::size_t MAX_WRITTEN_FILE_BYTES = 64 << 20;
 
-// Copies every file below `from` into `to`, folders and all.
-bool copy_tree(const std::string& from, const std::string& to, std::string* error);
+// All of the file `name` (a relative path) below the folder `base`, where
+// no link is followed, not even one to a folder on the way; a folder, pipe
+// or device, or one longer than max_bytes, is refused. nullopt with
+// "BASE/NAME: why" in *error, and *missing set when there is no such file.
+std::optional<std::string> read_file_below(const std::string& base, const std::string& name,
+                                           std::size_t max_bytes, std::string* error,
+                                           bool* missing = nullptr);
+
+// Copies those of start_files() that exist in the game directory `from`
+// into `to`, keeping the drive-root folder; each must be a regular file
+// (read as above). false with a reason that names the file.
+bool copy_start_files(const std::string& from, const std::string& to, std::string* error);
+// The same from the start/ folder of the recording in `recording`.
+bool copy_recorded_start(const std::string& recording, const std::string& to, std::string* error);
 
 // How a file stood at one moment. A save writes a new file and renames it
 // over the old one, so a file written again, even with the same bytes, is
@@ -40,7 +56,8 @@ DirectoryStamps stamp_game_files(const std::string& dir);
 // The files of `dir` that are new or written again since `before`, sorted.
 std::vector<std::string> written_since(const DirectoryStamps& before, const std::string& dir);
 
-// Copies the named files (relative paths) from `from` into `to`.
+// Copies the named files (relative paths) from `from` into `to`, each read
+// as above with MAX_WRITTEN_FILE_BYTES.
 bool copy_files(const std::vector<std::string>& names, const std::string& from,
                 const std::string& to, std::string* error);
 

@@ -11,7 +11,7 @@
 
 #include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
-#include "platform/frontends/headless/script.h"
+#include "platform/frontends/script.h"
 #include "platform/frontends/sound_log.h"
 
 #ifndef NUPPEL_VERSION
@@ -107,7 +107,9 @@ class RecorderFrontend : public Frontend {
     std::int64_t due_us_ = INT64_MAX;
 };
 
-bool empty_or_new_folder(const std::string& dir, std::string* error) {
+}  // namespace
+
+bool recording_folder_usable(const std::string& dir, std::string* error) {
     std::error_code ec;
     if (fs::exists(dir, ec)) {
         if (!fs::is_directory(dir, ec)) {
@@ -119,11 +121,8 @@ bool empty_or_new_folder(const std::string& dir, std::string* error) {
             return false;
         }
     }
-    if (!make_dirs(dir, error)) return false;
     return true;
 }
-
-}  // namespace
 
 const char* page_outcome_name(PrintOutcome outcome) {
     switch (outcome) {
@@ -139,27 +138,48 @@ const char* page_outcome_name(PrintOutcome outcome) {
 
 std::unique_ptr<Recording> Recording::begin(const std::string& dir, const std::string& game_dir,
                                             std::string* error) {
-    if (!empty_or_new_folder(dir, error)) return nullptr;
+    std::error_code ec;
+    const bool existed = fs::exists(dir, ec);
+    if (!recording_folder_usable(dir, error) || !make_dirs(dir, error)) return nullptr;
     std::unique_ptr<Recording> rec(new Recording());
     rec->dir_ = dir;
     rec->game_dir_ = game_dir;
+    rec->made_dir_ = !existed;
     rec->before_ = stamp_game_files(game_dir);
-    if (!make_dirs(dir + "/start", error) || !copy_start_files(game_dir, dir + "/start", error)) {
-        return nullptr;
-    }
     auto open = [&](const std::string& name, std::FILE** into) {
         std::string path = dir + "/" + name;
-        *into = std::fopen(path.c_str(), "w");
+        *into = std::fopen(path.c_str(), "wx");
         if (*into == nullptr) *error = path + ": " + std::strerror(errno);
         return *into != nullptr;
     };
-    if (!open("script.txt", &rec->script_) || !open("sound.txt", &rec->sound_)) return nullptr;
+    if (!make_dirs(dir + "/start", error) || !copy_start_files(game_dir, dir + "/start", error) ||
+        !open("script.txt", &rec->script_) || !open("sound.txt", &rec->sound_)) {
+        rec->abandon();
+        return nullptr;
+    }
     return rec;
 }
 
 Recording::~Recording() {
     if (script_ != nullptr) std::fclose(script_);
     if (sound_ != nullptr) std::fclose(sound_);
+}
+
+void Recording::abandon() {
+    for (std::FILE** f : {&script_, &sound_}) {
+        if (*f != nullptr) std::fclose(*f);
+        *f = nullptr;
+    }
+    // Only what begin() put there: the folder was new or empty.
+    std::error_code ec;
+    for (const char* name : {"start", "end", "script.txt", "sound.txt"}) {
+        fs::remove_all(fs::path(dir_) / name, ec);
+    }
+    if (made_dir_) fs::remove(dir_, ec);
+}
+
+void Recording::wrote(bool ok) {
+    if (!ok && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
 }
 
 std::unique_ptr<Frontend> Recording::wrap(std::unique_ptr<Frontend> inner) {
@@ -178,23 +198,23 @@ void Recording::step(std::int64_t at_us, const std::string& text) {
     if (script_ == nullptr) return;
     std::int64_t wait = at_us - last_step_us_;
     if (wait > 0) {
-        std::fprintf(script_, "wait %" PRId64 ".%06" PRId64 "\n", wait / 1'000'000,
-                     wait % 1'000'000);
+        wrote(std::fprintf(script_, "wait %" PRId64 ".%06" PRId64 "\n", wait / 1'000'000,
+                           wait % 1'000'000) >= 0);
         last_step_us_ = at_us;
     }
-    std::fprintf(script_, "%s\n", text.c_str());
+    wrote(std::fprintf(script_, "%s\n", text.c_str()) >= 0);
     // Line by line, so that a run that crashes leaves its keys up to there.
-    std::fflush(script_);
+    wrote(std::fflush(script_) == 0);
 }
 
 void Recording::comment(const std::string& text) {
     if (script_ == nullptr) return;
-    std::fprintf(script_, "# %s\n", text.c_str());
-    std::fflush(script_);
+    wrote(std::fprintf(script_, "# %s\n", text.c_str()) >= 0);
+    wrote(std::fflush(script_) == 0);
 }
 
 void Recording::sound(const std::string& line) {
-    if (sound_ != nullptr) std::fputs(line.c_str(), sound_);
+    if (sound_ != nullptr) wrote(std::fputs(line.c_str(), sound_) >= 0);
 }
 
 std::string end_text(std::int64_t end_us) {
@@ -205,16 +225,18 @@ std::string end_text(std::int64_t end_us) {
 }
 
 bool Recording::finish(std::int64_t end_us, std::string* error) {
-    comment(std::string(RECORDED_END).substr(2) + end_text(end_us));
-    bool ok = true;
-    for (std::FILE** f : {&script_, &sound_}) {
-        if (*f != nullptr && std::fclose(*f) != 0) {
-            *error = dir_ + ": " + std::strerror(errno);
-            ok = false;
-        }
-        *f = nullptr;
+    // The notes first: a recording that lost any of them names no end, so
+    // that its replay calls it incomplete.
+    if (sound_ != nullptr) wrote(std::fclose(sound_) == 0);
+    sound_ = nullptr;
+    if (write_errno_ == 0) comment(std::string(RECORDED_END).substr(2) + end_text(end_us));
+    if (script_ != nullptr) wrote(std::fclose(script_) == 0);
+    script_ = nullptr;
+    if (write_errno_ != 0) {
+        *error = dir_ + ": " + std::strerror(write_errno_) +
+                 "; unvollständige Aufnahme / the recording is incomplete";
+        return false;
     }
-    if (!ok) return false;
     if (!make_dirs(dir_ + "/end", error)) return false;
     return copy_files(written_since(before_, game_dir_), game_dir_, dir_ + "/end", error);
 }

@@ -18,7 +18,8 @@ class Recording {
   public:
     // Opens the recording in `dir` (new, or an empty folder) and copies the
     // start files from the game directory `game_dir` into it, before the
-    // run reads anything. nullptr with a reason.
+    // run reads anything (and after it holds the game directory's lock).
+    // nullptr with a reason, and nothing left in `dir`.
     static std::unique_ptr<Recording> begin(const std::string& dir, const std::string& game_dir,
                                             std::string* error);
     ~Recording();
@@ -30,7 +31,12 @@ class Recording {
     std::unique_ptr<Frontend> wrap(std::unique_ptr<Frontend> inner);
     // After the run, the frontend closed: the files it wrote go to end/.
     // false with a reason.
+    // A write to the script or the notes failed (a full disk): the
+    // recording is incomplete, and finish() says so.
     bool finish(std::int64_t end_us, std::string* error);
+    // The run never started (its frontend could not open): everything the
+    // recording put into its folder goes again, and a folder it made too.
+    void abandon();
 
     // A step of the script at machine time `at_us`, after a wait from the
     // step before.
@@ -47,7 +53,14 @@ class Recording {
     std::FILE* script_ = nullptr;
     std::FILE* sound_ = nullptr;
     std::int64_t last_step_us_ = 0;
+    bool made_dir_ = false;
+    int write_errno_ = 0;  // the first failed write to the script or the notes
+    void wrote(bool ok);
 };
+
+// Whether `dir` may take a recording (it is new, or an empty folder), and
+// why not; nothing is made.
+bool recording_folder_usable(const std::string& dir, std::string* error);
 
 // The line of a recorded script that names the machine clock's start.
 inline constexpr const char* RECORDED_START = "# start ";

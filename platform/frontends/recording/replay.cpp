@@ -8,17 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
-#include "platform/frontends/headless/script.h"
 #include "platform/frontends/recording/compare.h"
 #include "platform/frontends/recording/game_files.h"
+#include "platform/frontends/recording/recorded_script.h"
 #include "platform/frontends/recording/recorder.h"
 #include "platform/frontends/recording/watch.h"
+#include "platform/frontends/script.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -26,99 +25,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t MAX_SCRIPT_BYTES = 64 << 20;
-constexpr std::size_t MAX_COMPARED_BYTES = 64 << 20;
-// A replay may run this long past the recorded end before it counts as
-// one that does not end where the recording did.
-constexpr double END_MARGIN_S = 60;
+constexpr std::size_t MAX_COMPARED_BYTES = MAX_WRITTEN_FILE_BYTES;
 // Without a recorded end (the recording was cut off): this long past the
 // last step.
 constexpr double OPEN_END_S = 3600;
 constexpr int TIMED_OUT = 3;
 
-struct Recorded {
+struct Recorded : RecordedScript {
     std::string script_path;
-    std::string start;
-    std::string game_dir;
-    std::vector<PrintOutcome> pages;  // how each page went, in order
-    double end_s = -1;
-    std::string end_text;  // as written, to the microsecond
-    double last_step_s = 0;
-    std::vector<std::string> shots;  // the pictures the player took (F12)
 };
-
-// The text after `prefix` on every line that starts with it.
-std::vector<std::string> tagged_lines(const std::string& text, std::string_view prefix) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t nl = text.find('\n', at);
-        std::size_t end = nl == std::string::npos ? text.size() : nl;
-        std::string_view line(text.data() + at, end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.substr(0, prefix.size()) == prefix) out.emplace_back(line.substr(prefix.size()));
-        at = end + 1;
-    }
-    return out;
-}
-
-// The text after `prefix` on the first line that starts with it.
-std::optional<std::string> tagged_line(const std::string& text, std::string_view prefix) {
-    std::vector<std::string> all = tagged_lines(text, prefix);
-    if (all.empty()) return std::nullopt;
-    return all.front();
-}
 
 bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
     r->script_path = dir + "/script.txt";
-    auto text = read_host_file(r->script_path, MAX_SCRIPT_BYTES);
+    bool missing = false;
+    auto text = read_file_below(dir, "script.txt", MAX_SCRIPT_BYTES, error, &missing);
     if (!text) {
-        *error = dir + ": keine Aufnahme / no recording (script.txt missing)";
+        *error = missing ? dir + ": keine Aufnahme / no recording (script.txt missing)"
+                         : "keine lesbare Aufnahme / no readable recording: " + *error;
         return false;
     }
-    std::vector<ScriptStep> steps;
     std::string why;
-    if (!parse_script(*text, &steps, &why)) {
-        *error = r->script_path + " " + why;
+    if (!parse_recorded_script(*text, r, &why)) {
+        *error = r->script_path + ": " + why;
         return false;
-    }
-    if (!steps.empty()) r->last_step_s = static_cast<double>(steps.back().at_us) / 1e6;
-    for (const ScriptStep& step : steps) {
-        if (step.kind == ScriptStep::SHOT) r->shots.push_back(step.shot_name);
-    }
-    auto start = tagged_line(*text, RECORDED_START);
-    double epoch = 0;
-    if (!start || !parse_start_time(*start, &epoch)) {
-        *error = r->script_path + ": keine Startzeit / no start time ('" + RECORDED_START +
-                 "YYYY-MM-DD HH:MM:SS')";
-        return false;
-    }
-    r->start = *start;
-    r->game_dir = tagged_line(*text, RECORDED_GAME_DIR).value_or("");
-    for (const std::string& page : tagged_lines(*text, RECORDED_PAGE)) {
-        const PrintOutcome known[] = {PrintOutcome::printed, PrintOutcome::kept,
-                                      PrintOutcome::lost};
-        auto is = [&](PrintOutcome o) { return page == page_outcome_name(o); };
-        auto found = std::find_if(std::begin(known), std::end(known), is);
-        if (found == std::end(known)) {
-            *error = r->script_path + ": unbekannter Druck / unknown page outcome '" + page + "'";
-            return false;
-        }
-        r->pages.push_back(*found);
-    }
-    if (auto end = tagged_line(*text, RECORDED_END)) {
-        char* stop = nullptr;
-        double s = std::strtod(end->c_str(), &stop);
-        if (stop != end->c_str() && s >= 0) {
-            r->end_s = s;
-            r->end_text = *end;
-        }
     }
     // An empty start/ or end/ may be missing (a first start in an empty
     // game directory; a copy that keeps no empty folders), the notes not.
-    std::error_code ec;
-    if (!fs::exists(dir + "/sound.txt", ec)) {
-        *error = dir + ": unvollständige Aufnahme / incomplete recording (sound.txt missing)";
+    if (!read_file_below(dir, "sound.txt", MAX_COMPARED_BYTES, error, &missing)) {
+        *error = (missing ? "unvollständige Aufnahme / incomplete recording: "
+                          : "keine lesbare Aufnahme / no readable recording: ") +
+                 *error;
         return false;
     }
     return true;
@@ -147,10 +83,12 @@ class ScratchFolder {
     std::string path_;
 };
 
-std::optional<std::string> file_text(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
-    return read_host_file(p.string(), MAX_COMPARED_BYTES);
+// A file of the recording, or one the replay wrote, read without following
+// a link anywhere below `base`: what a recording holds is never more than
+// its own files.
+std::optional<std::string> file_text(const std::string& base, const std::string& name) {
+    std::string why;
+    return read_file_below(base, name, MAX_COMPARED_BYTES, &why);
 }
 
 bool is_picture(const std::string& name) {
@@ -186,7 +124,8 @@ class Comparison {
             if (auto d = game_file(name)) return d;
             names.erase(name);
         }
-        if (auto d = text_file("sound.txt", fs::path(recording_) / "sound.txt", sound_log_)) {
+        if (auto d = text_file("sound.txt", file_text(recording_, "sound.txt"),
+                               read_host_file(sound_log_, MAX_COMPARED_BYTES))) {
             return d;
         }
         for (const std::string& name : names) {
@@ -198,11 +137,13 @@ class Comparison {
 
   private:
     std::optional<std::string> game_file(const std::string& name) {
-        fs::path recorded = fs::path(recording_) / "end" / name;
         bool wrote =
             std::find(replay_wrote_.begin(), replay_wrote_.end(), name) != replay_wrote_.end();
-        std::error_code ec;
-        bool was_recorded = fs::is_regular_file(recorded, ec);
+        std::string why;
+        bool missing = false;
+        auto recorded =
+            read_file_below(recording_, "end/" + name, MAX_COMPARED_BYTES, &why, &missing);
+        bool was_recorded = !missing;
         if (!wrote && !was_recorded) return std::nullopt;
         if (!wrote && is_view_of_a_shot(name)) return std::nullopt;
         if (!wrote) {
@@ -211,13 +152,12 @@ class Comparison {
         if (!was_recorded) {
             return name + ": nur in der Wiedergabe geschrieben / written in the replay only";
         }
-        return text_file(name, recorded, (fs::path(home_) / name).string());
+        if (!recorded) return "nicht lesbar / unreadable: " + why;
+        return text_file(name, recorded, file_text(home_, name));
     }
 
-    std::optional<std::string> text_file(const std::string& name, const fs::path& recorded,
-                                         const std::string& replayed) {
-        auto a = file_text(recorded);
-        auto b = file_text(replayed);
+    std::optional<std::string> text_file(const std::string& name, std::optional<std::string> a,
+                                         std::optional<std::string> b) {
         if (!a || !b) return name + ": nicht lesbar / unreadable";
         if (!recorded_home_.empty() && !is_picture(name)) *b = in_recorded_home(*b);
         auto d = is_picture(name) ? first_pixel_difference(*a, *b) : first_line_difference(*a, *b);
@@ -299,8 +239,13 @@ int replay_recording(const Options& o, const PlayRun& play) {
     std::string home = scratch.path() + "/spiel";
     std::error_code ec;
     fs::create_directories(home, ec);
-    if (fs::is_directory(o.replay + "/start", ec) &&
-        !copy_tree(o.replay + "/start", home, &error)) {
+    if (!copy_recorded_start(o.replay, home, &error)) {
+        report_problem("keine brauchbare Aufnahme / no usable recording: " + error);
+        return 2;
+    }
+    // What the replay plays: the script's whole lines, as read here.
+    const std::string script = scratch.path() + "/script.txt";
+    if (!write_host_file_atomic(script, rec.playable, &error)) {
         report_problem(error);
         return 2;
     }
@@ -313,11 +258,12 @@ int replay_recording(const Options& o, const PlayRun& play) {
 
     Options r = o;
     r.replay.clear();
-    r.script = rec.script_path;
+    r.script = script;
     r.start = rec.start;
     r.shots = home;
     r.sound_log = scratch.path() + "/klang.txt";
     r.timeout_s = rec.end_s >= 0 ? rec.end_s + END_MARGIN_S : rec.last_step_s + OPEN_END_S;
+    r.timeout_s = std::min(r.timeout_s, MAX_TIMEOUT_S);
     const bool watching = o.frontend == "sdl" || o.frontend == "terminal";
     if (!watching) r.frontend = "headless";
     WatchState watch;
@@ -348,6 +294,15 @@ int replay_recording(const Options& o, const PlayRun& play) {
     if (watch.stopped_by_player) {
         std::printf("Zuschauen beendet / stopped watching\n");
         return 0;
+    }
+    // Played as far as it goes, which may show what went wrong, but never
+    // the same as a whole run.
+    if (!rec.incomplete.empty()) {
+        std::printf(
+            "unvollständige Aufnahme / incomplete recording: %s; gespielt bis zum letzten "
+            "Schritt, nicht verglichen / played to its last step, not compared\n",
+            rec.incomplete.c_str());
+        return 2;
     }
     Comparison cmp(o.replay, home, written_since(before, home));
     cmp.set_sound_log(r.sound_log);

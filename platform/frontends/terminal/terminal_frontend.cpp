@@ -2,15 +2,17 @@
 // game's texts as characters where the picture is too small to read them,
 // keys from the tty, sound on the sound card where there is one, machine
 // time paced by the wall clock.
+#include "platform/frontends/terminal/terminal_frontend.h"
+
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "platform/devices/cp437.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/pacing.h"
 #include "platform/frontends/sdl_module.h"
 #include "platform/frontends/terminal/terminal_colours.h"
 #include "platform/frontends/terminal/terminal_keys.h"
@@ -24,24 +26,15 @@ namespace pc {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 // A terminal redraw costs far more than a frame of the game: 30 a second is
 // plenty for a pet that blinks and walks.
 constexpr auto PRESENT_INTERVAL = milliseconds(33);
-// Further behind than this and the machine gives up catching up (the
-// computer was suspended, the terminal stalled) rather than racing.
-constexpr auto MAX_LAG = milliseconds(250);
-// Ahead by more than this only happens when the clock was moved from
-// outside; waiting it out would freeze the screen.
-constexpr auto MAX_LEAD = milliseconds(500);
 // An ESC with nothing after it for this long was the ESC key itself.
 constexpr auto ESC_TIMEOUT = milliseconds(30);
 // A hint that has to stand on the picture goes again after this long.
 constexpr auto HINT_TIME = milliseconds(6000);
-// The last notes of a run may still be sounding when the program ends.
-constexpr int DRAIN_MS = 1500;
 // The smallest terminal in which every pixel has a half cell of its own.
 constexpr int FULL_COLS = 320;
 constexpr int FULL_ROWS = 120;
@@ -92,13 +85,8 @@ bool sound_is_local() {
 
 class TerminalFrontend : public Frontend {
   public:
-    explicit TerminalFrontend(ColourMode mode) : mode_(mode) {
-        auto now = std::chrono::system_clock::now().time_since_epoch();
-        start_epoch_ = std::chrono::duration<double>(now).count() -
-                       static_cast<double>(machine().now_us()) / 1e6;
-        wall_base_ = Clock::now();
-        machine_base_us_ = machine().now_us();
-    }
+    TerminalFrontend(ColourMode mode, const WallClock& clock)
+        : mode_(mode), pace_(machine().now_us(), clock) {}
     ~TerminalFrontend() override { close(); }
 
     bool open(std::string* error) { return tty_.open(error); }
@@ -114,7 +102,7 @@ class TerminalFrontend : public Frontend {
     // sound card, or nowhere.
     void tone(const Tone& t) override { sound_.play(t, machine().now_us()); }
 
-    double start_epoch_seconds() const override { return start_epoch_; }
+    double start_epoch_seconds() const override { return pace_.start_epoch_seconds(); }
     void close() override {
         tty_.close();
         sound_.close();
@@ -122,14 +110,8 @@ class TerminalFrontend : public Frontend {
 
   private:
     void keep_pace(std::int64_t now_us) {
-        auto target = wall_base_ + microseconds(now_us - machine_base_us_);
-        auto now = Clock::now();
-        if (now - target > MAX_LAG || target - now > MAX_LEAD) {
-            wall_base_ = now;
-            machine_base_us_ = now_us;
-            return;
-        }
-        if (target > now) std::this_thread::sleep_until(target);
+        auto due = pace_.due(now_us);
+        if (due > pace_.clock().now()) pace_.clock().sleep_until(due);
     }
 
     void take_keys(Machine& m) {
@@ -239,9 +221,7 @@ class TerminalFrontend : public Frontend {
     Clock::time_point last_input_{};
     Clock::time_point last_present_{};
     Clock::time_point hint_until_{};
-    Clock::time_point wall_base_{};
-    std::int64_t machine_base_us_ = 0;
-    double start_epoch_ = 0;
+    Pace pace_;
 };
 
 std::string too_few_colours(const std::string& term, int colours) {
@@ -258,6 +238,11 @@ bool terminal_present() {
 }
 
 std::unique_ptr<Frontend> make_terminal_frontend(const Options& o, std::string* error) {
+    return open_terminal_frontend(o, system_wall_clock(), error);
+}
+
+std::unique_ptr<Frontend> open_terminal_frontend(const Options& o, const WallClock& clock,
+                                                 std::string* error) {
     std::string why = Tty::unusable_reason();
     if (!why.empty()) {
         if (error) *error = "terminal: " + why;
@@ -272,7 +257,7 @@ std::unique_ptr<Frontend> make_terminal_frontend(const Options& o, std::string* 
         if (error) *error = "terminal: " + too_few_colours(term, colours);
         return nullptr;
     }
-    auto f = std::make_unique<TerminalFrontend>(mode);
+    auto f = std::make_unique<TerminalFrontend>(mode, clock);
     std::string err;
     if (!f->open(&err)) {
         if (error) *error = "terminal: " + err;

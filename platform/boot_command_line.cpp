@@ -1,0 +1,295 @@
+// Reading the command line and writing --help.
+#include "platform/boot_command_line.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+// The frontends --frontend can name, in the order --help lists them.
+constexpr std::array<FrontendChoice, 3> FRONTENDS = {{
+    {"sdl", make_sdl_frontend, 1, "a window with sound"},
+    {"terminal", make_terminal_frontend, 1, "the picture in a terminal of 256 colours or more"},
+    {"headless", make_headless_frontend, 2, "keys from a script, no waiting (see below)"},
+}};
+
+// The names joined: with "|" between them, or as "a, b or c".
+std::string frontend_names(std::string_view separator, std::string_view last_separator) {
+    std::string out;
+    for (std::size_t i = 0; i < FRONTENDS.size(); ++i) {
+        if (i > 0) out += i + 1 == FRONTENDS.size() ? last_separator : separator;
+        out += FRONTENDS[i].name;
+    }
+    return out;
+}
+
+struct OptionChoice {
+    std::string_view name;
+    std::string_view value;  // the value's name in --help; empty for a switch
+    // false with a reason when the value will not do.
+    bool (*apply)(CommandLine& c, const std::string& value, std::string* error);
+    bool headless_only;
+    std::string_view help;
+};
+
+bool set_frontend(CommandLine& c, const std::string& v, std::string* error) {
+    if (find_frontend(v) == nullptr) {
+        *error = "unknown frontend '" + v + "' (" + frontend_names(", ", " or ") + ")";
+        return false;
+    }
+    c.options.frontend = v;
+    return true;
+}
+
+bool set_home(CommandLine& c, const std::string& v, std::string* error) {
+    if (v.empty()) {
+        *error = "--home wants a directory";
+        return false;
+    }
+    c.options.home = v;
+    return true;
+}
+
+bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
+    char* end = nullptr;
+    double s = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0' || !(s >= 0) || s > MAX_TIMEOUT_S) {
+        *error = "--timeout wants seconds, not '" + v + "'";
+        return false;
+    }
+    c.options.timeout_s = s;
+    return true;
+}
+
+// Every option of both programs, in the order --help lists them: first those
+// of every frontend, then those of a scripted run.
+constexpr std::array<OptionChoice, 15> OPTIONS = {{
+    {"--frontend", "NAME", set_frontend, false, ""},  // listed with the frontends
+    {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
+    {"--mute", "",
+     [](CommandLine& c, const std::string&, std::string*) { return c.options.mute = true; }, false,
+     "no sound"},
+    {"--help", "", [](CommandLine& c, const std::string&, std::string*) { return c.help = true; },
+     false, "this text"},
+    {"--version", "",
+     [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }, false,
+     "the version"},
+    {"--kept", "", [](CommandLine& c, const std::string&, std::string*) { return c.kept = true; },
+     false, "list the records put aside as nuppel.alt.N: number, age, saved, why"},
+    {"--restore", "N",
+     [](CommandLine& c, const std::string& v, std::string* error) {
+         if (v.empty()) {
+             *error = "--restore wants the number --kept shows";
+             return false;
+         }
+         c.restore = v;
+         return true;
+     },
+     false, "bring back record N of --kept (the current one is put aside first)"},
+    {"--headless", "",
+     [](CommandLine& c, const std::string&, std::string*) {
+         c.options.frontend = "headless";
+         return true;
+     },
+     false, "the same as --frontend headless"},
+    {"--script", "FILE",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.script = v;
+         return true;
+     },
+     true, "the steps to play (see below)"},
+    {"--start", "\"YYYY-MM-DD HH:MM:SS\"",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.start = v;
+         return true;
+     },
+     true, "the local date and time at which the machine clock starts (default: now)"},
+    {"--shots", "DIR",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.shots = v;
+         return true;
+     },
+     true, "where 'shot' steps write NAME.png (default: the current directory)"},
+    {"--sound-log", "FILE",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.sound_log = v;
+         return true;
+     },
+     true, "every note played: START FREQUENCY DURATION (seconds, Hz, seconds)"},
+    // Listed on their own in --help.
+    {"--record", "DIR",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.record = v;
+         return true;
+     },
+     false, ""},
+    {"--replay", "DIR",
+     [](CommandLine& c, const std::string& v, std::string*) {
+         c.options.replay = v;
+         return true;
+     },
+     false, ""},
+    {"--timeout", "SECONDS", set_timeout, true,
+     "machine seconds after which a run whose script is used up stops\n"
+     "with exit status 3 (default 3600)"},
+}};
+
+const OptionChoice* find_option(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const OptionChoice& o : OPTIONS) {
+        if (o.name == name) return &o;
+    }
+    return nullptr;
+}
+
+// The option and its value's name as --help shows them.
+std::string option_usage(const OptionChoice& o) {
+    std::string s(o.name);
+    if (!o.value.empty()) s += " " + std::string(o.value);
+    return s;
+}
+
+// One line of --help: the option in a column of `width`, its text beside
+// it; a text of several lines goes on under itself.
+void print_option(std::string_view usage, int width, std::string_view help) {
+    std::printf("  %-*.*s", width, static_cast<int>(usage.size()), usage.data());
+    for (std::size_t at = 0; at <= help.size();) {
+        std::size_t nl = std::min(help.find('\n', at), help.size());
+        if (at > 0) std::printf("  %-*s", width, "");
+        std::printf(" %.*s\n", static_cast<int>(nl - at), help.data() + at);
+        at = nl + 1;
+    }
+}
+
+}  // namespace
+
+const FrontendChoice* find_frontend(std::string_view name) {
+    for (const FrontendChoice& f : FRONTENDS) {
+        if (f.name == name) return &f;
+    }
+    return nullptr;
+}
+
+void print_help(const ProgramInfo& info) {
+    std::printf("Usage: %s [OPTIONS]\n%s\n\n", info.name.c_str(), info.description.c_str());
+    std::printf("  %-34s how to show the game (default: a window\n",
+                ("--frontend " + frontend_names("|", "|")).c_str());
+    std::printf("  %-34s when a display is there, else the terminal)\n", "");
+    for (const FrontendChoice& f : FRONTENDS) {
+        std::printf("      %-10.*s %.*s\n", static_cast<int>(f.name.size()), f.name.data(),
+                    static_cast<int>(f.help.size()), f.help.data());
+    }
+    for (const OptionChoice& o : OPTIONS) {
+        if (!o.headless_only && !o.help.empty()) print_option(option_usage(o), 34, o.help);
+    }
+    std::printf(
+        "\n"
+        "In the window: Alt+Enter or F11 full screen, F12 a screenshot into the game\n"
+        "directory, F9 square pixels instead of the 4:3 picture. Window size, full\n"
+        "screen, square pixels and sound (mute=1) are kept in fenster.txt there.\n"
+        "\n"
+        "Driving the game by script, always in a game directory of its own, never\n"
+        "in the player's (without --home or NUPPEL_HOME it refuses, status 2):\n"
+        "  %s --headless --home DIR --script FILE [--start \"YYYY-MM-DD HH:MM:SS\"]\n"
+        "         [--shots DIR] [--sound-log FILE] [--timeout SECONDS]\n",
+        info.name.c_str());
+    for (const OptionChoice& o : OPTIONS) {
+        if (o.headless_only && o.name != "--script") print_option(o.name, 12, o.help);
+    }
+    std::printf(
+        "  Script steps, one per line ('#' starts a comment):\n"
+        "    wait S     let S seconds of machine time pass\n"
+        "    key K      a key: one printable character, or ESC ENTER SPACE UP DOWN LEFT RIGHT\n"
+        "    shot NAME  save the screen as an indexed PNG\n"
+        "    stop       end the run as a closed window ends it (the pet saved)\n"
+        "    Keys with names besides: TAB BACKSPACE HOME END PGUP PGDN INSERT DELETE\n"
+        "    F1..F8, CTRL-A..CTRL-Z, and CODE:CHARACTER:SCAN for any other.\n"
+        "  Exit status: 0 the game ended by itself, 1 not saved or no game possible here,\n"
+        "  2 bad command line or script, 3 timeout.\n"
+        "\n"
+        "Recording a run and playing it again:\n"
+        "  --record DIR  (with any frontend) keeps the run in the new or empty folder DIR:\n"
+        "               start/ the files it started from, script.txt its keys, F12 pictures\n"
+        "               and stops as a script (a comment names its start), end/ the\n"
+        "               files it wrote, sound.txt its notes\n"
+        "  --replay DIR  plays the recording again headless on a copy of DIR/start and\n"
+        "               prints \"gleich / identical\" (exit status 0) or the first\n"
+        "               difference from DIR/end and DIR/sound.txt (exit status 1;\n"
+        "               2 for a recording that is incomplete or cannot be read);\n"
+        "               with --frontend sdl or terminal it is shown at the game's pace\n"
+        "               instead, the player's keys ignored but ESC, which stops watching.\n"
+        "               Nothing is written to the game directory or the printer.\n"
+        "\n"
+        "Files live in --home DIR, else $NUPPEL_HOME, else $XDG_DATA_HOME/nuppel, else\n"
+        "~/.local/share/nuppel.\n"
+        "Printed pages go to the default CUPS printer; NUPPEL_PRINTER=QUEUE names another,\n"
+        "NUPPEL_PRINTER=file:PATH sends the printer port's bytes to PATH instead.\n");
+}
+
+std::string absolute(const std::string& path, const std::string& cwd) {
+    if (path.empty() || path[0] == '/') return path;
+    return cwd + "/" + path;
+}
+
+// false with a reason for a command line it does not understand.
+bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
+    bool scripted = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool has_value = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_value = true;
+        }
+        const OptionChoice* option = find_option(arg);
+        if (option == nullptr) {
+            *error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (!option->value.empty()) {
+            if (!has_value) {
+                if (i + 1 >= argc) {
+                    *error = arg + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+            }
+        } else if (has_value) {
+            *error = arg + " takes no value";
+            return false;
+        }
+        if (!option->apply(*c, value, error)) return false;
+        if (option->headless_only) scripted = true;
+    }
+    const Options& o = c->options;
+    if (!o.replay.empty() && (scripted || !o.record.empty() || !o.home.empty())) {
+        *error = "--replay takes its script, start, sound log and files from the recording";
+        return false;
+    }
+    if (scripted && o.frontend != "headless") {
+        std::vector<std::string_view> names;
+        for (const OptionChoice& option : OPTIONS) {
+            if (option.headless_only) names.push_back(option.name);
+        }
+        *error = "";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) *error += i + 1 == names.size() ? " and " : ", ";
+            *error += names[i];
+        }
+        *error += " need --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pc

@@ -1,0 +1,90 @@
+// The window frontend's one class, shared by the files that each do one of
+// its jobs: sdl_frontend.cpp opens, paces and closes it, sdl_renderer.cpp
+// makes the window and picks how to draw into it, sdl_events.cpp takes the
+// player's keys and the window's events, sdl_present.cpp shows a frame,
+// sdl_fullscreen.cpp covers the screen, sdl_notice.cpp writes notices into
+// the title bar and sdl_screenshot.cpp saves pictures of the screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/frontends/options.h"
+#include "platform/frontends/pacing.h"
+#include "platform/frontends/sdl/sdl_audio.h"
+#include "platform/frontends/sdl/sdl_keys.h"
+#include "platform/frontends/sdl/sdl_layout.h"
+#include "platform/frontends/sdl/sdl_scale.h"
+#include "platform/frontends/sdl/sdl_settings.h"
+#include "platform/machine.h"
+
+namespace pc::sdl {
+
+inline constexpr const char* TITLE = "Nuppelchen";
+
+class SdlFrontend : public Frontend {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit SdlFrontend(const WallClock& clock = system_wall_clock()) : clock_(clock) {}
+    ~SdlFrontend() override { close(); }
+
+    bool open(const Options& o, std::string* error);
+    void tick(Machine& m) override;
+    void tone(const Tone& t) override { audio_.play(t, machine().now_us()); }
+    double start_epoch_seconds() const override {
+        return pace_ ? pace_->start_epoch_seconds() : 0.0;
+    }
+    void close() override;
+
+  private:
+    bool open_window(std::string* error);
+    void handle(const SDL_Event& e, Machine& m);
+    void act(WindowAction a, Machine& m);
+    void keep_pace(Machine& m);
+    void present(const std::uint8_t* frame);
+    void present_by_processor(int first_row, int last_row);
+    bool make_stretch_texture(int w, int h);
+    void notice(const std::string& text);
+    void end_notice_when_due();
+    void save_screenshot(const std::uint8_t* frame);
+    bool fullscreen() const;
+    void set_fullscreen(bool on);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_tex_ = nullptr;    // 320x200, one texel a pixel
+    SDL_Texture* stretch_tex_ = nullptr;  // the frame blown up by whole factors
+    int stretch_w_ = 0, stretch_h_ = 0;
+    // Without a graphics card: our own scaler into the window's surface.
+    bool by_processor_ = false;
+    SharpScaler scaler_;
+    std::vector<std::uint32_t> canvas_;
+    FrameLayout surface_layout_{};
+    int surface_w_ = 0, surface_h_ = 0;
+    AudioOut audio_;
+    WindowSettings settings_;
+    bool option_mute_ = false;
+
+    bool redraw_ = true;
+    bool closing_ = false;
+    // Full screen by covering the screen with the window, where no window
+    // manager would carry out SDL's request; the window's place to go back to.
+    bool covering_ = false;
+    SDL_Rect windowed_{};
+    std::uint8_t shown_[Screen::BYTES] = {};
+    std::uint32_t rgb_[256] = {};
+    std::uint32_t pixels_[Screen::BYTES] = {};
+    std::int64_t last_frame_index_ = -1;
+    std::optional<Clock::time_point> title_reset_at_;
+
+    const WallClock& clock_;
+    std::optional<Pace> pace_;
+};
+
+}  // namespace pc::sdl

@@ -1,0 +1,26 @@
+// Notices in the title bar ("Bild gespeichert: ..."), where they do not
+// cover the game's picture; the plain title comes back after a while.
+#include "platform/frontends/sdl/sdl_frontend.h"
+#include "platform/frontends/sdl/sdl_window_manager.h"
+
+namespace pc::sdl {
+
+namespace {
+
+constexpr auto TITLE_NOTICE = std::chrono::milliseconds(4000);
+
+}  // namespace
+
+void SdlFrontend::notice(const std::string& text) {
+    set_window_title(window_, (std::string(TITLE) + " – " + text).c_str());
+    title_reset_at_ = Clock::now() + TITLE_NOTICE;
+}
+
+void SdlFrontend::end_notice_when_due() {
+    if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
+        set_window_title(window_, TITLE);
+        title_reset_at_.reset();
+    }
+}
+
+}  // namespace pc::sdl

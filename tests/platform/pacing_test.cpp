@@ -1,0 +1,214 @@
+// The real-time frontends keep one pace: after the computer was suspended,
+// the window and the terminal both show the wall clock's time again.
+#include "platform/frontends/pacing.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/devices/calendar.h"
+#include "platform/frontends/options.h"
+#include "platform/frontends/terminal/terminal_frontend.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "tests/support/case_names.h"
+#ifdef NUPPEL_HAVE_SDL
+#include "platform/frontends/sdl/sdl_frontend.h"
+#endif
+
+namespace {
+
+using std::chrono::hours;
+using std::chrono::microseconds;
+
+// A wall clock that runs exactly with machine time, so a frontend never
+// waits and never falls behind, until the test suspends the computer.
+class MachineWall : public pc::WallClock {
+  public:
+    explicit MachineWall(double epoch) : epoch_(epoch), start_us_(pc::machine().now_us()) {}
+    Steady::time_point now() const override {
+        return Steady::time_point{} + hours(1000) + microseconds(elapsed_us());
+    }
+    double epoch_seconds() const override {
+        return epoch_ + static_cast<double>(elapsed_us()) / 1e6;
+    }
+    void sleep_until(Steady::time_point) const override { slept_ = true; }
+    void suspend(hours h) { away_us_ += std::chrono::duration_cast<microseconds>(h).count(); }
+    bool slept() const { return slept_; }
+
+  private:
+    std::int64_t elapsed_us() const { return pc::machine().now_us() - start_us_ + away_us_; }
+    double epoch_;
+    std::int64_t start_us_;
+    std::int64_t away_us_ = 0;
+    mutable bool slept_ = false;
+};
+
+class ScopedEnv {
+  public:
+    void set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* v = std::getenv(name);
+            saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// Standard input and output on a pseudo terminal for as long as it lives,
+// with whatever the game draws on it read away and dropped. Nothing of the
+// test may be printed meanwhile: it would go to the pseudo terminal too.
+class PseudoTerminal {
+  public:
+    PseudoTerminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (slave < 0) return;
+        winsize ws{};
+        ws.ws_col = 80;
+        ws.ws_row = 24;
+        ioctl(slave, TIOCSWINSZ, &ws);
+        std::fflush(stdout);
+        saved_in_ = dup(STDIN_FILENO);
+        saved_out_ = dup(STDOUT_FILENO);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        close(slave);
+        reader_ = std::thread([fd = master_] {
+            char buf[4096];
+            while (read(fd, buf, sizeof buf) > 0) {
+            }
+        });
+    }
+    ~PseudoTerminal() {
+        if (saved_out_ >= 0) {
+            dup2(saved_in_, STDIN_FILENO);
+            dup2(saved_out_, STDOUT_FILENO);
+            close(saved_in_);
+            close(saved_out_);
+        }
+        // With no slave left open, the reader's read fails and it ends.
+        if (reader_.joinable()) reader_.join();
+        if (master_ >= 0) close(master_);
+    }
+    bool ok() const { return saved_out_ >= 0; }
+
+  private:
+    int master_ = -1, saved_in_ = -1, saved_out_ = -1;
+    std::thread reader_;
+};
+
+// What a frontend showed after the computer was away for an hour.
+struct AfterSuspend {
+    std::string not_opened;  // why the frontend could not be opened, if not
+    double calendar_behind_s = 0;
+    float seconds_since_midnight = 0;
+    double wall_epoch = 0;
+    bool slept = false;
+};
+
+using Opener = std::function<std::unique_ptr<pc::Frontend>(const pc::WallClock&, std::string*)>;
+
+AfterSuspend suspend_for_an_hour(const Opener& open) {
+    AfterSuspend seen;
+    // 1 March 2026, 11:59:30 local time.
+    MachineWall wall(pc::local_epoch_seconds(2026, 3, 1, 11, 59, 30));
+    std::unique_ptr<pc::Frontend> f = open(wall, &seen.not_opened);
+    if (!f) return seen;
+    pc::Machine& m = pc::machine();
+    m.set_frontend(f.get());
+    m.charge_us(100'000);  // some frames on time
+    wall.suspend(hours(1));
+    m.charge_us(100'000);  // the first frame after waking finds the stall
+    double shown = f->start_epoch_seconds() + static_cast<double>(m.now_ns()) / 1e9;
+    seen.wall_epoch = wall.epoch_seconds();
+    seen.calendar_behind_s = seen.wall_epoch - shown;
+    seen.seconds_since_midnight = seconds_since_midnight();
+    seen.slept = wall.slept();
+    m.set_frontend(nullptr);
+    f->close();
+    return seen;
+}
+
+struct FrontendCase {
+    const char* name;
+    AfterSuspend (*run)();
+};
+
+AfterSuspend in_the_terminal() {
+    ScopedEnv env;
+    env.set("TERM", "xterm-256color");
+    env.set("COLORTERM", "truecolor");
+    PseudoTerminal pty;
+    if (!pty.ok()) return {"no pseudo terminal"};
+    pc::Options quiet;
+    quiet.mute = true;
+    return suspend_for_an_hour([&](const pc::WallClock& clock, std::string* why) {
+        return pc::open_terminal_frontend(quiet, clock, why);
+    });
+}
+
+#ifdef NUPPEL_HAVE_SDL
+AfterSuspend in_the_window() {
+    ScopedEnv env;
+    env.set("SDL_VIDEODRIVER", "offscreen");
+    env.set("SDL_AUDIODRIVER", "dummy");
+    pc::Options quiet;
+    quiet.mute = true;
+    return suspend_for_an_hour(
+        [&](const pc::WallClock& clock, std::string* why) -> std::unique_ptr<pc::Frontend> {
+            auto f = std::make_unique<pc::sdl::SdlFrontend>(clock);
+            if (!f->open(quiet, why)) return nullptr;
+            return f;
+        });
+}
+#endif
+
+class Suspended : public ::testing::TestWithParam<FrontendCase> {};
+
+TEST_P(Suspended, TheClockShowsTheWallsTimeAgain) {
+    AfterSuspend seen = GetParam().run();
+    if (!seen.not_opened.empty()) GTEST_SKIP() << "cannot open: " << seen.not_opened;
+    EXPECT_NEAR(seen.calendar_behind_s, 0.0, 0.001);
+    // The game's clock reads the same as the wall's, to the BIOS tick.
+    pc::LocalTime t = pc::machine().calendar.local_at(seen.wall_epoch);
+    double wall_since_midnight = t.hour * 3600.0 + t.minute * 60.0 + t.second + t.second_fraction;
+    EXPECT_NEAR(seen.seconds_since_midnight, wall_since_midnight, 0.06);
+    EXPECT_NEAR(seen.seconds_since_midnight, 13 * 3600.0 - 30 + 0.2, 0.06);
+    // A wall clock running with the machine never keeps it waiting.
+    EXPECT_FALSE(seen.slept);
+}
+
+const FrontendCase FRONTENDS[] = {
+#ifdef NUPPEL_HAVE_SDL
+    {"window", in_the_window},
+#endif
+    {"terminal", in_the_terminal},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frontends, Suspended, ::testing::ValuesIn(FRONTENDS),
+                         testing_support::NameField{});
+
+}  // namespace
