@@ -74,19 +74,6 @@ WorkingFolder::~WorkingFolder() {
     if (entered_) fs::current_path(old_, ec);
 }
 
-int child_named(int parent, const std::string& name) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                           "/children");
-    int pid = 0;
-    while (children >> pid) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string got;
-        std::getline(comm, got);
-        if (got == name) return pid;
-    }
-    return 0;
-}
-
 std::string today() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};

@@ -113,8 +113,6 @@ int start_program(const GameDir& dir, const std::vector<std::string>& argv,
 // Waits for a started program, killing it after `guard_s` seconds (a guard
 // against a hang, not a measure of speed). The exit status, or 128 + signal.
 int wait_program(int pid, int guard_s = 240);
-// The pid of `parent`'s child with this program name, or 0.
-int child_named(int parent, const std::string& name);
 
 // The twelve lines of nuppel.npl in the working directory, CR LF removed
 // (the save number after them left off; see pet_lines).

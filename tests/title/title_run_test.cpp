@@ -15,6 +15,7 @@
 #include "memorial/maker.h"
 #include "memorial/name_banner.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/processes.h"
 #include "title/credits.h"
 
 namespace {

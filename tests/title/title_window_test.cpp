@@ -20,6 +20,7 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/hostile_disk.h"
 #include "tests/support/own_display.h"
+#include "tests/support/processes.h"
 
 extern char** environ;
 
