@@ -9,9 +9,9 @@
 #include "care/saving.h"
 #include "care/screen_calls.h"
 #include "colours/colours.h"
-#include "readme/readme.h"
 #include "panel/panel.h"
 #include "platform/pc.h"
+#include "readme/readme.h"
 #include "scene/scene.h"
 
 namespace {

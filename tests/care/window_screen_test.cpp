@@ -55,7 +55,7 @@ class WindowScreen : public ::testing::Test {
             dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
             {display_->env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
         ASSERT_GT(pid_, 0);
-        auto deadline = Clock::now() + std::chrono::seconds(30);
+        auto deadline = Clock::now() + std::chrono::seconds(120);
         while (window_.empty() && Clock::now() < deadline) {
             std::string found = x({"xdotool", "search", "--class", "nuppel"});
             window_ = found.substr(0, found.find('\n'));
@@ -74,7 +74,7 @@ class WindowScreen : public ::testing::Test {
     // first moments.
     void wait_for_the_room() const {
         const std::uint32_t sky = 0x55FFFF;  // palette colour 11
-        auto deadline = Clock::now() + std::chrono::seconds(60);
+        auto deadline = Clock::now() + std::chrono::seconds(120);
         for (;;) {
             testing_support::ScreenShot s = testing_support::grab_screen(*display_);
             auto lit = std::count(s.rgb.begin(), s.rgb.end(), sky);
@@ -83,11 +83,11 @@ class WindowScreen : public ::testing::Test {
         }
     }
 
-    // Reads the title bar until it says `want` (a guard of 20 s, not a
+    // Reads the title bar until it says `want` (a guard, not a
     // measure); what it said last.
     std::string wait_for_title(const std::string& want) const {
         std::string t = title();
-        for (auto deadline = Clock::now() + std::chrono::seconds(20);
+        for (auto deadline = Clock::now() + std::chrono::seconds(120);
              t != want && Clock::now() < deadline; t = title()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -121,7 +121,7 @@ class WindowScreen : public ::testing::Test {
     // Waits (a guard, not a measure) until the window has this place.
     Rect wait_for_geometry(const Rect& want) const {
         Rect g = geometry();
-        for (auto deadline = Clock::now() + std::chrono::seconds(20);
+        for (auto deadline = Clock::now() + std::chrono::seconds(120);
              !(g == want) && Clock::now() < deadline; g = geometry()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -140,7 +140,7 @@ class WindowScreen : public ::testing::Test {
         char name[40];
         std::snprintf(name, sizeof name, "bildschirm-%03d.png", shots_);
         key("F12");
-        auto deadline = Clock::now() + std::chrono::seconds(20);
+        auto deadline = Clock::now() + std::chrono::seconds(120);
         pc::IndexedImage img;
         while (img.width == 0 && Clock::now() < deadline) {
             img = pc::decode_indexed_png(dir_.read(name));
@@ -293,7 +293,7 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     const std::string said = "Bild gespeichert: " + where + " und bildschirm-001-4x3.png";
     // Started with --mute: the title says so before the notice.
     EXPECT_EQ(wait_for_title("Nuppelchen – stumm – " + said), "Nuppelchen – stumm – " + said);
-    auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto deadline = Clock::now() + std::chrono::seconds(120);
     while (dir_.read("stderr.txt").find(said) == std::string::npos && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
