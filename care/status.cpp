@@ -294,6 +294,10 @@ std::string text_report(const Report& r) {
     }
     const PetState& p = r.pet;
     StageName stage = stage_name(r);
+    if (r.record == "nuppel.npl") {
+        out += "  Aus nuppel.npl: die Kopie in " + root_path() +
+               " ist älter oder nicht lesbar, der Start nähme diese.\n";
+    }
     if (r.kind == Report::Kind::DEAD) {
         out += "  Das Nuppelchen ist tot (the pet has died); der nächste Start nimmt Abschied.\n";
     } else {

@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/case_names.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/player_tools.h"
 
 using testing_support::GameDir;
@@ -183,6 +182,13 @@ const StatusCase CASES[] = {
      1,
      {"Hier lebt kein Nuppelchen", "No pet here"},
      {"{\"pet\":\"none\"}"}},
+    // The copy beside the game saved later, by its number: the start takes it.
+    {"newer_copy_beside_the_game",
+     "newer_home",
+     pet([](Record& r) { r.neglect = 30; }),
+     0,
+     {"30 von 60", "Aus nuppel.npl"},
+     {"\"neglect\":30", "\"record\":\"nuppel.npl\""}},
     // Without pfad.npl a start installs anew, whatever stands beside it.
     {"record_without_pfad",
      "no_pfad",
@@ -200,6 +206,12 @@ TEST_P(PetStatus, TellsThePetAsAStartWouldFindItAndWritesNothing) {
     fs::path home = dir.home();
     if (std::string(c.setup) == "none") {
         home /= "not-yet";
+    } else if (std::string(c.setup) == "newer_home") {
+        Record older = c.record;
+        older.neglect = 18;
+        dir.install_record(older.lines());
+        dir.write_root("nuppel.npl", testing_support::crlf_text(older.lines()) + "5\r\n");
+        dir.write("nuppel.npl", testing_support::crlf_text(c.record.lines()) + "6\r\n");
     } else if (std::string(c.setup) == "no_pfad") {
         dir.install_record(c.record.lines());
         fs::remove(home / "pfad.npl");
@@ -257,11 +269,8 @@ TEST(PetStatus, LooksWhileTheGameRunsWithoutWaitingForIt) {
               (dir.home() / "long.txt").string(), "--timeout", "100000"});
     ASSERT_GT(pid, 0);
     // The first save of the care loop puts a save number after the twelve lines.
-    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (testing_support::save_number_of(dir.read_root("nuppel.npl")) < 0 &&
-           std::chrono::steady_clock::now() < guard) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    testing_support::wait_until(
+        [&] { return testing_support::save_number_of(dir.read_root("nuppel.npl")) >= 0; }, 60);
     ASSERT_GE(testing_support::save_number_of(dir.read_root("nuppel.npl")), 0)
         << dir.read("stderr.txt");
     Looked text = look(dir.home(), false);
