@@ -98,6 +98,7 @@ class RecorderFrontend : public Frontend {
     void screenshot_saved(const std::string& name) override {
         rec_.step(machine().now_us(), "shot " + name);
     }
+    bool notice(const std::string& text) override { return inner_->notice(text); }
     void close() override { inner_->close(); }
 
   private:

@@ -208,6 +208,7 @@ class RepeatingFrontend : public Frontend {
         if (next_ >= pages_.size()) return std::nullopt;
         return pages_[next_++];
     }
+    bool notice(const std::string& text) override { return inner_->notice(text); }
     void close() override { inner_->close(); }
 
   private:

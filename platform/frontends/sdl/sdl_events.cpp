@@ -62,7 +62,7 @@ void SdlFrontend::act(WindowAction a, Machine& m) {
             break;
         case WindowAction::toggle_square_pixels:
             settings_.square_pixels = !settings_.square_pixels;
-            notice(settings_.square_pixels ? "quadratische Pixel" : "Bild 4:3");
+            flash(settings_.square_pixels ? "quadratische Pixel" : "Bild 4:3");
             redraw_ = true;
             break;
         case WindowAction::none:

@@ -40,6 +40,9 @@ class SdlFrontend : public Frontend {
     double start_epoch_seconds() const override {
         return pace_ ? pace_->start_epoch_seconds() : 0.0;
     }
+    // The title bar holds the report for the rest of the run; stderr, beside
+    // the window, has it at once.
+    bool notice(const std::string& text) override;
     void close() override;
 
   private:
@@ -50,7 +53,8 @@ class SdlFrontend : public Frontend {
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
-    void notice(const std::string& text);
+    // A word for a moment, on what the player just did.
+    void flash(const std::string& text);
     void end_notice_when_due();
     void save_screenshot(const std::uint8_t* frame);
     bool fullscreen() const;
@@ -82,6 +86,7 @@ class SdlFrontend : public Frontend {
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
+    std::string standing_title_ = TITLE;  // what the title returns to after a flash
 
     const WallClock& clock_;
     std::optional<Pace> pace_;

@@ -9,6 +9,7 @@
 #include "platform/devices/png.h"
 #include "platform/frontends/sdl/sdl_frontend.h"
 #include "platform/pc.h"
+#include "platform/report.h"
 
 namespace pc::sdl {
 
@@ -61,12 +62,12 @@ void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
         return NewFile::made;
     });
     if (n > 0) {
-        notice(text);
-        report_problem(text);
+        flash(text);
+        write_report_line(text);
         return;
     }
-    notice("Bild nicht gespeichert: zu viele Bilder");
-    report_problem("Bild nicht gespeichert: zu viele Bilder in " + dir.string());
+    flash("Bild nicht gespeichert: zu viele Bilder");
+    write_report_line("Bild nicht gespeichert: zu viele Bilder in " + dir.string());
 }
 
 }  // namespace pc::sdl
