@@ -27,6 +27,10 @@ namespace {
 // arithmetic ever let one live longer.
 constexpr int LOOK_AHEAD_DAYS = 366;
 
+// Enough for the first three weeks away of any pet, few enough for one
+// screen when the calendar's oddities make every month look different.
+constexpr std::size_t MAX_TELLING_DAYS = 12;
+
 struct Ahead {
     int days;
     std::int16_t neglect;
@@ -34,7 +38,7 @@ struct Ahead {
 
 struct Report {
     enum class Kind { NONE, EGG, ALIVE, DEAD } kind = Kind::NONE;
-    std::string record;  // the copy it came from
+    std::string record;  // the copy it came from: "root" or "home"
     std::string date, time;
     PetState pet;
     std::vector<Ahead> ahead;  // every day until the first that kills
@@ -126,11 +130,11 @@ Report read_report(bool directory_found) {
     switch (choose_record(root_copy, home_copy)) {
         case TrustedCopy::ROOT:
             fields = root_copy;
-            r.record = root + "nuppel.npl";
+            r.record = "root";
             break;
         case TrustedCopy::HOME:
             fields = home_copy;
-            r.record = "nuppel.npl";
+            r.record = "home";
             break;
         case TrustedCopy::NEITHER:
             return r;
@@ -236,7 +240,7 @@ std::vector<Ahead> telling_days(const Report& r) {
         std::int16_t before = i == 0 ? r.pet.neglect : r.ahead[i - 1].neglect;
         return r.ahead[i].neglect - before;
     };
-    for (std::size_t i = 0; i < last; ++i) {
+    for (std::size_t i = 0; i < last && out.size() < MAX_TELLING_DAYS; ++i) {
         bool next_differs = i + 1 < r.ahead.size() && step(i + 1) != 1;
         if (i == 0 || step(i) != 1 || next_differs) out.push_back(r.ahead[i]);
     }
@@ -294,9 +298,10 @@ std::string text_report(const Report& r) {
     }
     const PetState& p = r.pet;
     StageName stage = stage_name(r);
-    if (r.record == "nuppel.npl") {
-        out += "  Aus nuppel.npl: die Kopie in " + root_path() +
-               " ist älter oder nicht lesbar, der Start nähme diese.\n";
+    if (r.record == "home") {
+        out +=
+            "  Aus nuppel.npl im Spielverzeichnis: die zweite Kopie ist älter oder nicht\n"
+            "  lesbar, ein Start nähme diese.\n";
     }
     if (r.kind == Report::Kind::DEAD) {
         out += "  Das Nuppelchen ist tot (the pet has died); der nächste Start nimmt Abschied.\n";

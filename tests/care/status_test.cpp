@@ -116,8 +116,8 @@ const StatusCase CASES[] = {
       "Herzen:            3 von 5", "Futter:            2", "gesund (well)", "wach (awake)",
       "Letzter Besuch:    20.12.2026 09:00:00", "18 von 60",
       "in 3 Tagen 21 (+3); in 4 Tagen 28 (+10);", "in 15 Tagen tot", "ab 4 Tagen +6"},
-     {"\"pet\":\"alive\"", "\"stage\":\"child\"", "\"age_days\":4", "\"weight\":22", "\"hearts\":3",
-      "\"food\":2", "\"ill\":false", "\"asleep\":false",
+     {"\"pet\":\"alive\"", "\"record\":\"root\"", "\"stage\":\"child\"", "\"age_days\":4",
+      "\"weight\":22", "\"hearts\":3", "\"food\":2", "\"ill\":false", "\"asleep\":false",
       "\"last_visit\":{\"date\":\"12-20-2026\",\"time\":\"09:00:00\"}", "\"neglect\":18",
       "\"dies_in_days\":15"}},
     // Half its age plus three is 5: 6 is ill. Too many hearts and food
@@ -187,8 +187,8 @@ const StatusCase CASES[] = {
      "newer_home",
      pet([](Record& r) { r.neglect = 30; }),
      0,
-     {"30 von 60", "Aus nuppel.npl"},
-     {"\"neglect\":30", "\"record\":\"nuppel.npl\""}},
+     {"30 von 60", "Aus nuppel.npl im Spielverzeichnis"},
+     {"\"neglect\":30", "\"record\":\"home\""}},
     // Without pfad.npl a start installs anew, whatever stands beside it.
     {"record_without_pfad",
      "no_pfad",
