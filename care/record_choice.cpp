@@ -122,6 +122,11 @@ bool home_is_newer(const RecordFields& root, const RecordFields& home) {
 
 }  // namespace
 
+bool installed_here() {
+    auto pfad = read_fields("pfad.npl", 1);
+    return pfad && !pfad->empty() && !(*pfad)[0].empty();
+}
+
 TrustedCopy choose_record(const std::optional<RecordFields>& root,
                           const std::optional<RecordFields>& home) {
     bool root_ok = playable(root);

@@ -39,8 +39,7 @@ void say(PetState& p, RunValues& v, std::string_view text) {
 }
 
 bool read_path_file(RunValues& v) {
-    auto pfad = read_fields("pfad.npl", 1);
-    if (!pfad || pfad->empty() || (*pfad)[0].empty()) return false;
+    if (!installed_here()) return false;
     // The path text only proves the game was installed; where the second
     // copies live is the game directory's business.
     v.root_path = root_path();

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "platform/boot_command_line.h"
+#include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
 #include "platform/frontends/desktop_report.h"
 #include "platform/frontends/options.h"
@@ -178,6 +180,54 @@ int kept_records(const CommandLine& c, const ProgramInfo& info) {
     return std::fflush(stdout) == 0 ? status : 1;
 }
 
+// The clock of a look at the pet: the moment of --start, else now, standing
+// still. Nothing is shown, played or read from a keyboard.
+class StillClock : public Frontend {
+  public:
+    explicit StillClock(double epoch_seconds) : epoch_seconds_(epoch_seconds) {}
+    void tick(Machine&) override {}
+    double start_epoch_seconds() const override { return epoch_seconds_; }
+
+  private:
+    double epoch_seconds_;
+};
+
+double wall_clock_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// --status: reads the game directory without creating it, takes no lock (a
+// running game saves through a rename, so a look never sees half a record)
+// and writes nothing.
+int show_status(const CommandLine& c, const ProgramInfo& info) {
+    const Options& o = c.options;
+    if (!info.status) {
+        report_problem("--status: " + info.name + " keeps no pet (try --help)");
+        return 2;
+    }
+    double epoch = wall_clock_seconds();
+    if (!o.start.empty() && !parse_start_time(o.start, &epoch)) {
+        report_problem("--start wants \"YYYY-MM-DD HH:MM:SS\", not '" + o.start + "' (try --help)");
+        return 2;
+    }
+    std::string error;
+    bool found = false;
+    if (!look_into_game_directory(&error, o.home, &found)) {
+        report_problem("Spielverzeichnis nicht lesbar: " + error);
+        return 1;
+    }
+    Machine& m = machine();
+    StillClock clock(epoch - static_cast<double>(m.now_ns()) / 1e9);
+    m.set_frontend(&clock);
+    std::string out;
+    int status = info.status(c.json, found, out);
+    m.set_frontend(nullptr);
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? status : 1;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body,
@@ -234,6 +284,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         o.record = absolute(o.record, cwd.data());
         o.replay = absolute(o.replay, cwd.data());
     }
+    if (c.status) return show_status(c, info);
     report_on_desktop_for(o);
     if (c.kept || c.restore) return kept_records(c, info);
     if (!o.replay.empty()) {
