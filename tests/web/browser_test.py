@@ -366,7 +366,16 @@ def case_play(env):
     shutil.rmtree(home)
     page = env.page()
     page.wait_running()
+    first = page.state()
     page.wait_shows("the hatched chick in its room", shots["room"])
+    hatched = page.state()
+    # The hatching takes as long on the page's clock as on the machine's,
+    # as in the window.
+    machine_ms = hatched["machineMs"] - first["machineMs"]
+    page_ms = hatched["shownMs"] - first["shownMs"]
+    if machine_ms < 20000 or abs(page_ms - machine_ms) > machine_ms / 100:
+        raise Failure("the hatching took %.0f ms of machine time but %.0f ms on the page"
+                      % (machine_ms, page_ms))
     page.keys("1")
     page.wait_shows("the fed chick", shots["fed"], 20)
     # The games menu opens once the pet has more than three food icons; how

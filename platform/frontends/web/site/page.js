@@ -295,10 +295,14 @@
 
   window.nuppelPage = {
     state,
-    show(rgba) {
+    // machineMs: the machine's time of this frame, kept beside the page's
+    // own clock at the moment it was shown.
+    show(rgba, machineMs) {
       image.data.set(rgba);
       ctx.putImageData(image, 0, 0);
       state.frames++;
+      state.machineMs = machineMs;
+      state.shownMs = performance.now();
     },
     nextKey() { return keys.length ? keys.shift() : null; },
     // start: seconds on the page's clock (performance.now() / 1000).
