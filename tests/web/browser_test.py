@@ -2,6 +2,7 @@
 """The game's page in a real browser (headless Chromium through Selenium).
 
     browser_test.py SITE_DIR NATIVE_NUPPEL CASE
+    browser_test.py SITE_DIR --ready      whether they can run, or why not
 
 SITE_DIR is build-web/site (script/web makes it), NATIVE_NUPPEL the native
 program whose headless shots of the same play the canvas must show. Each CASE
@@ -36,6 +37,11 @@ CLOCK = (244, 164, 320, 180)
 
 
 def skip(why):
+    # Where everything is installed (CI sets NUPPEL_REQUIRE_BROWSER=1), a
+    # browser test that cannot run is a failure, not a quiet skip.
+    if os.environ.get("NUPPEL_REQUIRE_BROWSER") == "1":
+        print("FAILED (NUPPEL_REQUIRE_BROWSER=1): cannot run: " + why)
+        sys.exit(1)
     print("skipped: " + why)
     sys.exit(SKIP)
 
@@ -366,16 +372,19 @@ def case_play(env):
     shutil.rmtree(home)
     page = env.page()
     page.wait_running()
-    first = page.state()
+    # The egg's seconds are as long on the page's clock as on the machine's,
+    # as in the window: from its third second (the first are the browser's
+    # busiest, compiling the module and opening storage) to its eighteenth,
+    # watched by the light state alone, not by reading the canvas.
+    def at_machine_ms(ms):
+        return page.wait("the machine's %d ms" % ms, lambda: (
+            lambda st: st if st.get("machineMs", 0) >= ms else None)(page.state()), 40)
+    first, later = at_machine_ms(3000), at_machine_ms(18000)
+    machine_ms = later["machineMs"] - first["machineMs"]
+    page_ms = later["pageMs"] - first["pageMs"]
+    if abs(page_ms - machine_ms) > machine_ms / 100:
+        raise Failure("%.0f ms of machine time took %.0f ms on the page" % (machine_ms, page_ms))
     page.wait_shows("the hatched chick in its room", shots["room"])
-    hatched = page.state()
-    # The hatching takes as long on the page's clock as on the machine's,
-    # as in the window.
-    machine_ms = hatched["machineMs"] - first["machineMs"]
-    page_ms = hatched["shownMs"] - first["shownMs"]
-    if machine_ms < 20000 or abs(page_ms - machine_ms) > machine_ms / 100:
-        raise Failure("the hatching took %.0f ms of machine time but %.0f ms on the page"
-                      % (machine_ms, page_ms))
     page.keys("1")
     page.wait_shows("the fed chick", shots["fed"], 20)
     # The games menu opens once the pet has more than three food icons; how
@@ -558,7 +567,11 @@ class Env:
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in CASES:
+    if len(sys.argv) == 3 and sys.argv[2] == "--ready":
+        # Whether the browser tests can run, or why not, said before ctest
+        # runs them (ctest does not show what a skipped test printed).
+        sys.argv.append("--ready")
+    elif len(sys.argv) != 4 or sys.argv[3] not in CASES:
         print(__doc__ + "\nCASE: " + ", ".join(CASES))
         return 2
     site, nuppel, case = sys.argv[1:]
@@ -571,6 +584,9 @@ def main():
         import selenium  # noqa: F401
     except ImportError:
         skip("no Selenium for %s (apt-get install python3-selenium)" % sys.executable)
+    if case == "--ready":
+        print("the browser tests run: %s, %s, Selenium, %s" % (CHROMIUM, DRIVER, site))
+        return 0
     env = Env(site, nuppel)
     try:
         CASES[case](env)

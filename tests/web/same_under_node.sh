@@ -8,17 +8,21 @@
 #   tests/web/same_under_node.sh NATIVE_NUPPEL BUILD_WEB_DIR SOURCE_DIR
 #
 # Exit status 77 (skipped) with a reason when there is no browser build.
+# With NUPPEL_REQUIRE_BROWSER=1 (CI, where everything is installed) that
+# is a failure instead.
 set -uo pipefail
 native=$1 web=$2/nuppel-headless.js src=$3
-if [ ! -f "$web" ]; then
-    echo "skipped: no browser build at $web (make it with script/web)"
+skip() {
+    if [ "${NUPPEL_REQUIRE_BROWSER:-}" = 1 ]; then
+        echo "FAILED (NUPPEL_REQUIRE_BROWSER=1): cannot run: $1"
+        exit 1
+    fi
+    echo "skipped: $1"
     exit 77
-fi
+}
+[ -f "$web" ] || skip "no browser build at $web (make it with script/web)"
 node=$(command -v node || true)
-if [ -z "$node" ]; then
-    echo "skipped: no node to run $web"
-    exit 77
-fi
+[ -n "$node" ] || skip "no node to run $web"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ namespace {
 EM_JS(int, page_present, (), {
     return typeof window !== "undefined" && window.nuppelPage ? 1 : 0;
 });
-// machine_ms: the machine's time of the frame, which the page keeps for
-// those who compare it with its own clock.
-EM_JS(void, page_show, (const std::uint8_t* rgba, int bytes, double machine_ms), {
-    window.nuppelPage.show(HEAPU8.subarray(rgba, rgba + bytes), machine_ms);
+EM_JS(void, page_show, (const std::uint8_t* rgba, int bytes), {
+    window.nuppelPage.show(HEAPU8.subarray(rgba, rgba + bytes));
+});
+// The machine's time at this turn, which the page keeps beside its own
+// clock for those who compare the two.
+EM_JS(void, page_time, (double machine_ms), {
+    window.nuppelPage.time(machine_ms);
 });
 // The next key the page collected as its script name ("ESC", "a"), written
 // into buf; 0 when none is waiting.
@@ -73,17 +77,23 @@ class WebFrontend : public Frontend {
     WebFrontend() : pace_(machine().now_us(), clock_) {}
 
     void tick(Machine& m) override {
-        const auto& pal = palette_rgb();
+        // A frame goes to the canvas only when something on it changed: the
+        // care loop mostly waits, and so does the tab.
         const std::uint8_t* px = m.screen.data();
-        for (int i = 0; i < Screen::W * Screen::H; ++i) {
-            const Rgb& c = pal[px[i]];
-            rgba_[i * 4] = c.r;
-            rgba_[i * 4 + 1] = c.g;
-            rgba_[i * 4 + 2] = c.b;
-            rgba_[i * 4 + 3] = 255;
+        if (!shown_ || std::memcmp(px, last_.data(), last_.size()) != 0) {
+            std::memcpy(last_.data(), px, last_.size());
+            shown_ = true;
+            const auto& pal = palette_rgb();
+            for (int i = 0; i < Screen::W * Screen::H; ++i) {
+                const Rgb& c = pal[px[i]];
+                rgba_[i * 4] = c.r;
+                rgba_[i * 4 + 1] = c.g;
+                rgba_[i * 4 + 2] = c.b;
+                rgba_[i * 4 + 3] = 255;
+            }
+            page_show(rgba_.data(), static_cast<int>(rgba_.size()));
         }
-        page_show(rgba_.data(), static_cast<int>(rgba_.size()),
-                  static_cast<double>(m.now_us()) / 1000.0);
+        page_time(static_cast<double>(m.now_us()) / 1000.0);
         char name[32];
         while (page_next_key(name, sizeof name) != 0) {
             std::vector<ScriptStep> steps;
@@ -112,6 +122,8 @@ class WebFrontend : public Frontend {
     Pace pace_;
     WallClock::Steady::time_point due_ = clock_.now();
     std::int64_t due_us_ = machine().now_us();
+    bool shown_ = false;
+    std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(Screen::W * Screen::H * 4);
 };
 

@@ -295,14 +295,15 @@
 
   window.nuppelPage = {
     state,
-    // machineMs: the machine's time of this frame, kept beside the page's
-    // own clock at the moment it was shown.
-    show(rgba, machineMs) {
+    show(rgba) {
       image.data.set(rgba);
       ctx.putImageData(image, 0, 0);
       state.frames++;
+    },
+    // The machine's time at the game's latest turn, beside the page's clock.
+    time(machineMs) {
       state.machineMs = machineMs;
-      state.shownMs = performance.now();
+      state.pageMs = performance.now();
     },
     nextKey() { return keys.length ? keys.shift() : null; },
     // start: seconds on the page's clock (performance.now() / 1000).
