@@ -189,6 +189,8 @@ PrintOutcome printer_end_page() {
         outcome = PrintOutcome::lost;
     } else if (repeat == PrintOutcome::kept) {
         outcome = pc::keep_unprinted(page, "wie in der Aufnahme");
+    } else if (std::optional<bool> own = f != nullptr ? f->print_page(page, &why) : std::nullopt) {
+        if (!*own) outcome = pc::keep_unprinted(page, why);
     } else if (!pc::send_page(page, &why)) {
         outcome = pc::keep_unprinted(page, why);
     }

@@ -349,6 +349,9 @@ def second_start_shot(nuppel, files):
             os.makedirs(os.path.dirname(os.path.join(home, name)), exist_ok=True)
             with open(os.path.join(home, name), "wb") as f:
                 f.write(data)
+        # Installed there, as the page's import leaves it.
+        with open(os.path.join(home, "pfad.npl"), "w") as f:
+            f.write(home + "\r\n")
         return native_run(nuppel, home, SECOND_START)["room"]
     finally:
         shutil.rmtree(home)
@@ -426,6 +429,14 @@ def native_pet(env):
     return home
 
 
+def kept_pet(page, files):
+    """The imported pet is the one played: no new egg hatched in its place."""
+    now = page.files()
+    if now.get("geboren.npl") != files["geboren.npl"] or any(".alt." in n for n in now):
+        raise Failure("the imported pet was put aside for a new one: %s, born %r"
+                      % (sorted(now), now.get("geboren.npl")))
+
+
 def case_transfer(env):
     """A native game directory imported as one file brings its pet; the pet
     exported again and imported into a fresh profile comes back the same; a
@@ -442,6 +453,7 @@ def case_transfer(env):
               page.files().get("geboren.npl") == files["geboren.npl"], 30)
     through_title(page)
     page.wait_room("the imported pet in its room", room)
+    kept_pet(page, files)
     before = page.stored_files()
 
     bad = os.path.join(env.work, "kein-nuppel.tar")
@@ -479,6 +491,7 @@ def case_transfer(env):
                fresh.stored_files().get("geboren.npl") == before["geboren.npl"], 30)
     through_title(fresh)
     fresh.wait_room("the pet in the fresh profile's room", room)
+    kept_pet(fresh, files)
     shutil.rmtree(home)
 
 
@@ -542,7 +555,80 @@ def case_touch(env):
     shutil.rmtree(home)
 
 
-CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch}
+DEAD_PET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "recordings", "tod",
+                        "start")
+# A later start on the dead pet: the title, then its gravestone and the
+# question whether to print it.
+TO_THE_QUESTION = ["wait 8", "key SPACE", "wait 12", "shot question"]
+
+
+def keepsake_text(files):
+    texts = [v for k, v in files.items() if k.startswith("grabstein-") and k.endswith(".txt")]
+    if len(texts) != 1:
+        raise Failure("not one keepsake text but %s" % sorted(files))
+    return texts[0].decode("utf-8")
+
+
+def case_print(env):
+    """A "y" at the gravestone's question sends the page to the browser's
+    print dialog, its 60 lines as the keepsake has them, hearts and blocks
+    included; the keepsake's text and picture come as downloads. A browser
+    without a print dialog leaves the page in the game directory."""
+    home = tempfile.mkdtemp()
+    shutil.copytree(DEAD_PET, home, dirs_exist_ok=True)
+    tar = os.path.join(env.work, "tot.tar")
+    game_tar(home, tar)
+    born = dir_files(home)["geboren.npl"]
+    shots = native_run(env.nuppel, home, TO_THE_QUESTION + ["key y", "wait 5", "shot notice",
+                                                            "key SPACE", "wait 5", "stop"])
+    native_text = keepsake_text(dir_files(home))
+    shutil.rmtree(home)
+    lines = native_text.rstrip("\n").split("\n")
+    if len(lines) != 60 or "\u2665" not in native_text or "\u2588" not in native_text:
+        raise Failure("the native keepsake is not 60 lines with hearts and blocks: %r" % lines)
+
+    for has_dialog in (True, False):
+        for n in os.listdir(env.downloads):
+            os.remove(os.path.join(env.downloads, n))
+        page = env.page()
+        page.wait_running()
+        page.import_file(tar)
+        page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
+                  page.files().get("geboren.npl") == born, 30)
+        # The print dialog would stop the test; what it was given is kept.
+        page.js("window.print = %s;" % (
+            "() => { window.printedText = document.getElementById('printout').textContent; }"
+            if has_dialog else "undefined"))
+        through_title(page)
+        page.wait_shows("the gravestone's question", shots["question"])
+        page.keys("y")
+        # The reminder to switch the printer on waits for a key.
+        page.wait_shows("the printer's reminder", shots["notice"], 20)
+        page.keys("SPACE")
+        if has_dialog:
+            printed = page.wait("the print dialog", lambda: page.js("return window.printedText"))
+            if printed.replace("\r\n", "\n") != native_text:
+                raise Failure("the print dialog got %r, the keepsake is %r" % (printed, native_text))
+            got = page.wait("the keepsake as downloads", lambda: sorted(
+                n for n in os.listdir(env.downloads) if n.startswith("grabstein-") and
+                not n.endswith(".crdownload")) if len(os.listdir(env.downloads)) >= 2 else None, 20)
+            if [n[-4:] for n in got] != [".png", ".txt"]:
+                raise Failure("the downloads are %r" % got)
+            with open(os.path.join(env.downloads, got[1]), "rb") as f:
+                if f.read().decode("utf-8") != native_text:
+                    raise Failure("the downloaded keepsake differs from the native one")
+            if any(k.startswith("ausdruck-") for k in page.files()):
+                raise Failure("a printed page was kept as unprinted too")
+        else:
+            kept = page.wait("the unprinted page in the game directory", lambda: [
+                v for k, v in page.files().items() if k.startswith("ausdruck-")], 20)
+            if kept[0].decode("utf-8") != native_text:
+                raise Failure("the page kept differs from the keepsake: %r" % kept[0])
+        page.close()
+        env.pages.remove(page)
+
+
+CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print}
 
 
 class Env:

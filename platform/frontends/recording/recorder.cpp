@@ -98,6 +98,10 @@ class RecorderFrontend : public Frontend {
     void screenshot_saved(const std::string& name) override {
         rec_.step(machine().now_us(), "shot " + name);
     }
+    std::optional<bool> print_page(const std::string& page, std::string* why) override {
+        return inner_->print_page(page, why);
+    }
+    void keepsake_saved(const std::string& name) override { inner_->keepsake_saved(name); }
     void close() override { inner_->close(); }
 
   private:

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/devices/cp437.h"
 #include "platform/devices/palette.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/pacing.h"
@@ -43,6 +45,15 @@ EM_JS(int, page_next_key, (char* buf, int size), {
 });
 EM_JS(void, page_tone, (double start_s, double freq_hz, double duration_s), {
     window.nuppelPage.tone(start_s, freq_hz, duration_s);
+});
+// The page as text for the browser's print dialog; 0 when the browser
+// has none.
+EM_JS(int, page_print, (const char* text), {
+    return window.nuppelPage.print(UTF8ToString(text)) ? 1 : 0;
+});
+// A file of the game directory offered to the player as a download.
+EM_JS(void, page_offer, (const char* name), {
+    window.nuppelPage.offer(UTF8ToString(name));
 });
 EM_JS(void, page_saved, (), {
     window.nuppelPage.saved();
@@ -115,6 +126,16 @@ class WebFrontend : public Frontend {
         page_tone(start_ms / 1000.0, t.freq_hz, static_cast<double>(t.duration_us) / 1e6);
     }
     double start_epoch_seconds() const override { return pace_.start_epoch_seconds(); }
+    // The browser's print dialog is the printer: the page in a monospace
+    // font, the heart and the blocks as the printer's characters.
+    std::optional<bool> print_page(const std::string& page, std::string* why) override {
+        if (page_print(cp437_page_to_text(page).c_str()) != 0) return true;
+        *why = "der Browser druckt nicht";
+        return false;
+    }
+    // The keepsake stays in the game directory and comes to the player too,
+    // as the picture of F12 does.
+    void keepsake_saved(const std::string& name) override { page_offer(name.c_str()); }
     void close() override { page_saved(); }
 
   private:

@@ -290,6 +290,10 @@
       }
       mod.FS.writeFile(HOME + "/" + f.name, Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0)));
     }
+    // The path file tells the game it is installed here, so it plays the
+    // pet rather than hatch a new one; it names the folder on the machine
+    // the game runs on, which is this page's, as the game writes it.
+    mod.FS.writeFile(HOME + "/pfad.npl", HOME + "\r\n");
     return true;
   }
 
@@ -321,6 +325,20 @@
       osc.stop(at + duration);
     },
     saved() { sync(false); },
+    // A printed page: the print dialog shows it alone (see the page's
+    // print style); false when the browser has no dialog.
+    print(text) {
+      state.printed = (state.printed || 0) + 1;
+      document.getElementById("printout").textContent = text;
+      if (typeof window.print !== "function") return false;
+      window.print();
+      return true;
+    },
+    offer(name) {
+      const type = name.endsWith(".png") ? "image/png" : "text/plain;charset=utf-8";
+      download(name.split("/").pop(), new Blob([mod.FS.readFile(name)], { type }));
+      state.offered = (state.offered || []).concat([name]);
+    },
   };
 
   const mod = window.Nuppel = {
