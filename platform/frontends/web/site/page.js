@@ -302,6 +302,8 @@
     show(rgba) {
       image.data.set(rgba);
       ctx.putImageData(image, 0, 0);
+      // From the navigation's start, as performance.now() counts.
+      if (!state.frames) state.firstPictureMs = performance.now();
       state.frames++;
     },
     // The machine's time at the game's latest turn, beside the page's clock.
