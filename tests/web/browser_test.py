@@ -628,7 +628,31 @@ def case_print(env):
         env.pages.remove(page)
 
 
-CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print}
+def case_tabs(env):
+    """One tab plays the game: a second tab of the same page waits, saying
+    so, and plays once the first is closed, with the pet the first saved."""
+    page = env.page()
+    page.wait_running()
+    first = page.d.current_window_handle
+    page.d.switch_to.new_window("tab")
+    page.d.get(page.url)
+    page.wait("the second tab to wait", lambda: page.state().get("waitingForTab"), 30)
+    if page.state().get("running") or "anderen Tab" not in page.message():
+        raise Failure("the second tab plays as well: %r, %r" % (page.state(), page.message()))
+    second = page.d.current_window_handle
+    page.d.switch_to.window(first)
+    # The first tab has saved its egg at least once before it goes.
+    page.wait("the first tab's game directory in IndexedDB",
+              lambda: "nuppel.npl" in page.stored_files(), 30)
+    page.d.close()
+    page.d.switch_to.window(second)
+    page.wait_running()
+    if "anderen Tab" in page.message():
+        raise Failure("the second tab still says it waits: %r" % page.message())
+
+
+CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print,
+         "tabs": case_tabs}
 
 
 class Env:

@@ -350,7 +350,7 @@
     onRuntimeInitialized() {
       mod.FS.mkdir(HOME);
       mod.FS.mount(mod.IDBFS, {}, HOME);
-      sync(true).then(async () => {
+      oneTab().then(() => sync(true)).then(async () => {
         if (applyImport()) {
           await sync(false);
           say("Der Nuppel ist importiert.");
@@ -369,9 +369,36 @@
         state.running = false;
         state.exited = true;
         say("Auf Wiedersehen.");
+        letOtherTabsPlay();
       });
     },
   };
+
+  // One tab plays the game: two would each save their own pet over the
+  // other's. A later tab waits, saying so, until the one playing is closed
+  // or its game ends, and then reads the game directory afresh.
+  let letOtherTabsPlay = () => {};
+  function oneTab() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise((started) => {
+      const hold = () => new Promise((release) => {
+        letOtherTabsPlay = release;
+        started();
+      });
+      navigator.locks.request("nuppel-game", { ifAvailable: true }, (lock) => {
+        if (lock) return hold();
+        state.waitingForTab = true;
+        say("Nuppelchen läuft schon in einem anderen Tab; es geht hier weiter, " +
+            "sobald jener geschlossen ist.");
+        navigator.locks.request("nuppel-game", () => {
+          state.waitingForTab = false;
+          say("");
+          return hold();
+        });
+        return null;
+      });
+    });
+  }
 
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("sw.js").catch(() => {});
