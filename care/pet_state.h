@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 
 // The twelve fields of nuppel.npl, in file order.

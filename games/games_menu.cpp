@@ -10,7 +10,7 @@
 #include "games/game_screen.h"
 #include "games/games.h"
 #include "panel/panel.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 

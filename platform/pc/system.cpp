@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/report.h"
 
 namespace pc {
 namespace {
 
 std::string g_program = "nuppel";
+DesktopReport g_desktop = nullptr;
 
 }  // namespace
 
@@ -19,13 +22,25 @@ const std::string& program_name() {
     return g_program;
 }
 
+void write_report_line(std::string_view text) {
+    std::string line = program_name() + ": " + std::string(text) + "\n";
+    (void)!write(2, line.data(), line.size());
+}
+
+void set_desktop_report(DesktopReport show) {
+    g_desktop = show;
+}
+
 }  // namespace pc
 
 std::string root_path() {
     return "C:\\";
 }
 
-void report_problem(std::string_view text) {
-    std::string line = pc::program_name() + ": " + std::string(text) + "\n";
-    (void)!write(2, line.data(), line.size());
+void report_problem(std::string_view game_text) {
+    const std::string text = pc::as_player_reads(game_text);
+    pc::Frontend* f = pc::machine().frontend();
+    if (f != nullptr && f->notice(text)) return;
+    pc::write_report_line(text);
+    if (f == nullptr && pc::g_desktop != nullptr) pc::g_desktop(text);
 }

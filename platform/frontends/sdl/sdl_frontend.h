@@ -26,6 +26,8 @@
 namespace pc::sdl {
 
 inline constexpr const char* TITLE = "Nuppelchen";
+// Beside the title while the sound is off.
+inline constexpr const char* MUTED_TITLE = "stumm";
 
 class SdlFrontend : public Frontend {
   public:
@@ -40,6 +42,9 @@ class SdlFrontend : public Frontend {
     double start_epoch_seconds() const override {
         return pace_ ? pace_->start_epoch_seconds() : 0.0;
     }
+    // The title bar holds the report for the rest of the run; stderr, beside
+    // the window, has it at once.
+    bool notice(const std::string& text) override;
     void close() override;
 
   private:
@@ -50,11 +55,24 @@ class SdlFrontend : public Frontend {
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
-    void notice(const std::string& text);
+    // A word for a moment, on what the player just did.
+    void flash(const std::string& text);
+    // The title without a word for the moment: the game's name, that it is
+    // silent, and the run's standing report.
+    std::string plain_title() const;
     void end_notice_when_due();
     void save_screenshot(const std::uint8_t* frame);
+    // Sound off or on, kept for the next run and shown in the title.
+    void set_muted(bool muted);
+    // Where the window stands now, kept for the next run.
+    void remember_place();
     bool fullscreen() const;
     void set_fullscreen(bool on);
+    // sdl_letterbox.cpp: the notice beside the picture in full screen.
+    void show_in_letterbox(const std::string& text);
+    std::optional<Rect> letterbox_to_draw(const FrameLayout& l, int w, int h);
+    void draw_letterbox(const FrameLayout& l, int out_w, int out_h);
+    bool draw_letterbox_into(std::uint32_t* px, int pitch, int w, int h, const FrameLayout& l);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -82,6 +100,13 @@ class SdlFrontend : public Frontend {
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
+    std::string standing_report_;  // the run's newest report, kept in the title
+    std::string bar_text_;         // the notice in the letterbox
+    bool bar_changed_ = false;     // since the window was last drawn whole
+    std::string bar_drawn_text_;   // what bar_pixels_ show, in bar_rect_
+    Rect bar_rect_{};
+    std::vector<std::uint32_t> bar_pixels_;
+    SDL_Texture* bar_tex_ = nullptr;
 
     const WallClock& clock_;
     std::optional<Pace> pace_;

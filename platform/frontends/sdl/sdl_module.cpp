@@ -18,6 +18,7 @@ class CardSound : public SoundOut {
         return audio_.open(why);
     }
     void play(const Tone& t, std::int64_t now_us) override { audio_.play(t, now_us); }
+    void set_muted(bool muted) override { audio_.set_muted(muted); }
     void close(int drain_ms) override {
         if (!audio_.is_open()) return;
         audio_.drain(drain_ms);
@@ -42,5 +43,6 @@ std::unique_ptr<SoundOut> sdl::open_sound(std::string* error) {
 
 extern "C" {
 extern const pc::SdlModule nuppel_sdl_module;
-const pc::SdlModule nuppel_sdl_module = {pc::sdl::open_window, pc::sdl::open_sound};
+const pc::SdlModule nuppel_sdl_module = {pc::sdl::open_window, pc::sdl::open_sound,
+                                         pc::sdl::show_message};
 }

@@ -58,6 +58,9 @@ EM_JS(void, page_offer, (const char* name), {
 EM_JS(void, page_saved, (), {
     window.nuppelPage.saved();
 });
+EM_JS(void, page_notice, (const char* text), {
+    window.nuppelPage.notice(UTF8ToString(text));
+});
 // clang-format on
 
 // The page's clock, performance.now(), as the wall clock the window and the
@@ -136,6 +139,11 @@ class WebFrontend : public Frontend {
     // The keepsake stays in the game directory and comes to the player too,
     // as the picture of F12 does.
     void keepsake_saved(const std::string& name) override { page_offer(name.c_str()); }
+    // The bar under the canvas holds it; stderr (the console) has it too.
+    bool notice(const std::string& text) override {
+        page_notice(text.c_str());
+        return false;
+    }
     void close() override { page_saved(); }
 
   private:

@@ -297,6 +297,8 @@
     return true;
   }
 
+  let lastNotice = "";
+
   window.nuppelPage = {
     state,
     show(rgba) {
@@ -341,6 +343,8 @@
       download(name.split("/").pop(), new Blob([mod.FS.readFile(name)], { type }));
       state.offered = (state.offered || []).concat([name]);
     },
+    // A report the player must know, in the bar under the picture.
+    notice(text) { say(lastNotice = text); },
   };
 
   const mod = window.Nuppel = {
@@ -368,7 +372,8 @@
       sync(false).then(() => {
         state.running = false;
         state.exited = true;
-        say("Auf Wiedersehen.");
+        // The run's last report stays in sight after the game.
+        say(lastNotice ? "Auf Wiedersehen. " + lastNotice : "Auf Wiedersehen.");
         letOtherTabsPlay();
       });
     },
