@@ -126,6 +126,7 @@ int run_session(const Options& o, const std::function<int()>& body,
     }
     if (recording) frontend = recording->wrap(std::move(frontend));
     m.set_frontend(frontend.get());
+    game_came_on_screen();
     if (!fallback.empty()) report_problem(fallback + "; das Spiel läuft im Terminal");
     int status = 0;
     try {
@@ -292,7 +293,12 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
             return run_session(r, body, refuse, wrap, info.one_at_a_time);
         });
     }
-    return run_session(o, body, refuse, {}, info.one_at_a_time);
+    int status = run_session(o, body, refuse, {}, info.one_at_a_time);
+    // A start turned away, or one that could not show the game: a player who
+    // started it from the desktop reads why in a dialog, now that nothing
+    // waits for the game any more.
+    show_held_desktop_reports();
+    return status;
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/frontends/sdl_module.h"
 #include "platform/report.h"
@@ -16,9 +17,13 @@ bool set(const char* name) {
     return v != nullptr && *v != '\0';
 }
 
-void show_in_dialog(std::string_view text) {
-    if (!started_from_desktop()) return;
-    (void)show_sdl_message("Nuppelchen", std::string(text));
+std::string g_held;
+bool g_on_screen = false;
+
+void hold_for_dialog(std::string_view text) {
+    if (g_on_screen || !started_from_desktop()) return;
+    if (!g_held.empty()) g_held += "\n";
+    g_held += text;
 }
 
 }  // namespace
@@ -30,7 +35,18 @@ bool started_from_desktop() {
 
 void report_on_desktop_for(const Options& o) {
     const bool player = (o.frontend.empty() || o.frontend == "sdl") && o.replay.empty();
-    set_desktop_report(player ? show_in_dialog : nullptr);
+    set_desktop_report(player ? hold_for_dialog : nullptr);
+}
+
+void game_came_on_screen() {
+    g_on_screen = true;
+    g_held.clear();
+}
+
+void show_held_desktop_reports() {
+    if (g_on_screen || g_held.empty()) return;
+    (void)show_sdl_message("Nuppelchen", g_held);
+    g_held.clear();
 }
 
 std::string window_failed_report(const std::string& why_window) {

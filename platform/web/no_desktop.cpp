@@ -10,6 +10,8 @@ bool started_from_desktop() {
 }
 
 void report_on_desktop_for(const Options&) {}
+void game_came_on_screen() {}
+void show_held_desktop_reports() {}
 
 std::string window_failed_report(const std::string& why_window) {
     return "Keine Seite zum Zeichnen: " + why_window;
