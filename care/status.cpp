@@ -16,11 +16,14 @@
 #include "care/catch_up.h"
 #include "care/pet_state.h"
 #include "care/record_choice.h"
+#include "care/status_report.h"
 #include "panel/panel.h"
 #include "pet/rules.h"
 #include "platform/pc.h"
 
 namespace {
+
+using namespace status;
 
 // Far enough ahead that any pet is dead by the catch-up's rules: two
 // months away kill. A year bounds the search should the calendar's month
@@ -30,20 +33,6 @@ constexpr int LOOK_AHEAD_DAYS = 366;
 // Enough for the first three weeks away of any pet, few enough for one
 // screen when the calendar's oddities make every month look different.
 constexpr std::size_t MAX_TELLING_DAYS = 12;
-
-struct Ahead {
-    int days;
-    std::int16_t neglect;
-};
-
-struct Report {
-    enum class Kind { NONE, EGG, ALIVE, DEAD } kind = Kind::NONE;
-    std::string record;  // the copy it came from: "root" or "home"
-    std::string date, time;
-    PetState pet;
-    std::vector<Ahead> ahead;  // every day until the first that kills
-    std::optional<int> dies_in_days;
-};
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -161,40 +150,6 @@ Report read_report(bool directory_found) {
 }
 
 // ------------------------------------------------------------- names
-
-struct StageName {
-    const char* german;
-    const char* english;
-};
-
-StageName stage_name(const Report& r) {
-    if (r.kind == Report::Kind::EGG) return {"Ei", "egg"};
-    switch (stage_of(r.pet.age_days)) {
-        case PetStage::BABY:
-            return {"Küken", "chick"};
-        case PetStage::CHILD:
-            return {"Kind", "child"};
-        case PetStage::YOUTH:
-            return {"Jugendlich", "youth"};
-        case PetStage::ADULT:
-            break;
-    }
-    return {"Huhn", "hen"};
-}
-
-const char* kind_name(Report::Kind k) {
-    switch (k) {
-        case Report::Kind::EGG:
-            return "egg";
-        case Report::Kind::ALIVE:
-            return "alive";
-        case Report::Kind::DEAD:
-            return "dead";
-        case Report::Kind::NONE:
-            break;
-    }
-    return "none";
-}
 
 int exit_status(Report::Kind k) {
     switch (k) {
@@ -336,64 +291,6 @@ std::string text_report(const Report& r) {
     out += "Jeder Tag fort kostet 1 Punkt, dazu beim nächsten Start einmal\n";
     out += wrapped(penalty_steps());
     return out;
-}
-
-// ------------------------------------------------------------- JSON
-
-// A JSON string; every byte outside printable ASCII as \u00XX, so that
-// whatever the record holds, the object stays valid.
-std::string json_string(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b >= 0x20 && b < 0x7f) {
-            out += c;
-        } else {
-            const char* hex = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        }
-    }
-    return out + "\"";
-}
-
-std::string json_bool(bool b) {
-    return b ? "true" : "false";
-}
-
-std::string json_report(const Report& r) {
-    std::string out = "{\"pet\":" + json_string(kind_name(r.kind));
-    if (r.kind == Report::Kind::NONE) return out + "}\n";
-    out += ",\"now\":{\"date\":" + json_string(r.date) + ",\"time\":" + json_string(r.time) + "}";
-    out += ",\"record\":" + json_string(r.record);
-    out += ",\"stage\":" + json_string(stage_name(r).english);
-    if (r.kind == Report::Kind::EGG) return out + "}\n";
-    const PetState& p = r.pet;
-    out += ",\"age_days\":" + std::to_string(p.age_days);
-    out += ",\"weight\":" + std::to_string(p.weight);
-    out += ",\"hearts\":" + std::to_string(p.happiness);
-    out += ",\"food\":" + std::to_string(p.satiety);
-    out += ",\"ill\":" + json_bool(is_ill(p));
-    out += ",\"asleep\":" + json_bool(is_set(p.asleep));
-    out += ",\"last_visit\":{\"date\":" + json_string(p.saved_date) +
-           ",\"time\":" + json_string(p.saved_time) + "}";
-    out += ",\"neglect\":" + std::to_string(p.neglect);
-    out += ",\"dies_at\":" + std::to_string(DEAD_AT);
-    if (r.kind == Report::Kind::ALIVE) {
-        out += ",\"stay_away\":[";
-        for (std::size_t i = 0; i < r.ahead.size(); ++i) {
-            out += (i > 0 ? "," : "") + std::string("{\"days\":") +
-                   std::to_string(r.ahead[i].days) +
-                   ",\"neglect\":" + std::to_string(r.ahead[i].neglect) + "}";
-        }
-        out += "],\"dies_in_days\":" +
-               (r.dies_in_days ? std::to_string(*r.dies_in_days) : std::string("null"));
-    }
-    return out + "}\n";
 }
 
 }  // namespace

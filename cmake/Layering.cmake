@@ -66,10 +66,10 @@ set(NUPPEL_PLATFORM_MAY_INCLUDE_frontends
     platform/frontends)
 set(NUPPEL_PLATFORM_MAY_INCLUDE_frontend ${NUPPEL_PLATFORM_MAY_INCLUDE_frontends})
 # The browser's stand-ins for what it lacks (a second process, lp, a
-# terminal), built instead of the native files; the title linked in.
+# terminal, flock), built instead of the native files; the title linked in.
 set(NUPPEL_PLATFORM_MAY_INCLUDE_web
-    platform/devices platform/stop.h platform/report.h platform/machine.h platform/link.h
-    platform/pc platform/pc.h platform/frontends platform/web)
+    platform/devices platform/stop.h platform/report.h platform/machine.h platform/lock.h
+    platform/link.h platform/pc platform/pc.h platform/frontends platform/web)
 set(NUPPEL_PLATFORM_MAY_INCLUDE_boot
     platform/devices platform/stop.h platform/report.h platform/machine.h platform/lock.h
     platform/link.h platform/pc platform/pc.h platform/frontends platform/frontends/headless

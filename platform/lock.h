@@ -15,6 +15,10 @@ inline constexpr const char* LOCK_FILE = "nuppel.lock";
 // when another game holds the lock).
 bool lock_game_directory(std::string* error);
 
+// Removes what interrupted saves of an earlier run left in the game
+// directory and its drive-root folder; only while holding the lock.
+void remove_leftover_temporaries();
+
 // Whether `name` is a temporary file of an interrupted save of the game: the
 // dot, a name of the game's own, the dot and the six letters of mkstemp.
 bool is_leftover_temporary(const std::string& name);

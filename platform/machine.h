@@ -67,6 +67,17 @@ class Frontend {
         (void)text;
         return false;
     }
+    // A frontend with a printer of its own (the browser's print dialog)
+    // takes the finished page (code page 437 bytes) here: true when it went
+    // there, false with why when not; nullopt leaves it to the computer's.
+    virtual std::optional<bool> print_page(const std::string& page, std::string* why) {
+        (void)page;
+        (void)why;
+        return std::nullopt;
+    }
+    // A keepsake of a page was made for the player: NAME (its text or its
+    // picture) in the game directory.
+    virtual void keepsake_saved(const std::string& name) { (void)name; }
     // How the next page is to go without asking a printer (a replay repeats
     // its recording's pages); nullopt asks the printer.
     virtual std::optional<PrintOutcome> page_outcome_to_repeat() { return std::nullopt; }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "platform/devices/temporary_file.h"
@@ -167,6 +169,42 @@ std::optional<std::string> host_path(std::string_view dos) {
     return out;
 }
 
+namespace {
+
+struct WriteRecord {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+};
+
+WriteRecord& write_record() {
+    static WriteRecord record;
+    return record;
+}
+
+}  // namespace
+
+void note_host_file_written(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) return;
+    WriteRecord& r = write_record();
+    std::lock_guard<std::mutex> hold(r.mutex);
+    r.paths.push_back(full.lexically_normal().string());
+}
+
+std::size_t host_files_written() {
+    WriteRecord& r = write_record();
+    std::lock_guard<std::mutex> hold(r.mutex);
+    return r.paths.size();
+}
+
+std::vector<std::string> host_files_written_since(std::size_t mark) {
+    WriteRecord& r = write_record();
+    std::lock_guard<std::mutex> hold(r.mutex);
+    if (mark >= r.paths.size()) return {};
+    return {r.paths.begin() + static_cast<std::ptrdiff_t>(mark), r.paths.end()};
+}
+
 bool write_host_file_atomic(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
@@ -181,6 +219,7 @@ bool write_host_file_atomic(const std::string& path, std::string_view bytes, std
         errno = saved;
         return fail(path);
     }
+    note_host_file_written(path);
     // The rename itself lives in the folder; without this a power cut may
     // bring back the old file, or none.
     const std::string dir = folder_of(path);

@@ -37,6 +37,17 @@ bool make_dirs(const std::string& path, std::string* error);
 // fsync of the folder, so the new file is there after a power cut.
 bool write_host_file_atomic(const std::string& path, std::string_view bytes,
                             std::string* error = nullptr);
+// Every file written through write_host_file_atomic or write_new_host_file,
+// as a path made absolute from the working directory of the moment, in the
+// order written. It tells which files a run wrote where a file's stamp
+// cannot: a file system whose times are coarse (the browser build's) may
+// give a file written again within the same second the stamp it had.
+std::size_t host_files_written();
+// The paths written after the first `mark` of them.
+std::vector<std::string> host_files_written_since(std::size_t mark);
+// Records a write made by one of the safe-write paths (the two above).
+void note_host_file_written(const std::string& path);
+
 // At most max_bytes of a plain file; nullopt when it cannot be opened or read.
 // A symbolic link is not followed unless asked (a game file never leads out of
 // the game directory), and nothing waits on a pipe or device put in its place.

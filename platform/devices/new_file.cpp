@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/devices/files.h"
 #include "platform/devices/temporary_file.h"
 
 namespace pc {
@@ -22,6 +23,7 @@ NewFile write_exclusive(const std::string& path, std::string_view bytes, std::st
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno == EEXIST ? NewFile::exists : fail(path, error);
     if (!write_sync_close(fd, bytes, path)) return fail(path, error);
+    note_host_file_written(path);
     return NewFile::made;
 }
 
@@ -34,6 +36,7 @@ NewFile write_new_host_file(const std::string& path, std::string_view bytes, std
     // link() refuses a name that exists, where rename() would replace it.
     if (link(tmp->path.c_str(), path.c_str()) == 0) {
         unlink(tmp->path.c_str());
+        note_host_file_written(path);
         return NewFile::made;
     }
     int saved = errno;

@@ -11,6 +11,7 @@
 #include "platform/devices/palette.h"
 #include "platform/devices/plain_name.h"
 #include "platform/devices/png.h"
+#include "platform/machine.h"
 #include "platform/pc.h"
 
 namespace {
@@ -73,9 +74,10 @@ bool keep_page(std::string_view name, const std::vector<std::string>& lines) {
     std::string text = pc::cp437_page_to_text(page);
     std::string picture = page_picture(bytes);
     std::string error;
+    std::string txt, png;
     int kept = pc::first_free_number(999, [&](int n) {
         std::string stem = std::string(name) + (n == 1 ? "" : "-" + std::to_string(n));
-        std::string txt = stem + ".txt", png = stem + ".png";
+        txt = stem + ".txt", png = stem + ".png";
         if (taken(txt) || taken(png)) return pc::NewFile::exists;
         pc::NewFile t = pc::write_new_host_file(txt, text, &error);
         if (t != pc::NewFile::made) return t;
@@ -83,7 +85,13 @@ bool keep_page(std::string_view name, const std::vector<std::string>& lines) {
         if (p != pc::NewFile::made) unlink(txt.c_str());
         return p;
     });
-    if (kept > 0) return true;
+    if (kept > 0) {
+        if (pc::Frontend* f = pc::machine().frontend()) {
+            f->keepsake_saved(txt);
+            f->keepsake_saved(png);
+        }
+        return true;
+    }
     report_problem("Andenken nicht gespeichert: " + (error.empty() ? std::string(name) : error));
     return false;
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,9 +38,13 @@ bool write_to_pipe(int fd, std::string_view bytes, Clock::time_point deadline) {
     bool ok = true;
     bool broke = false;
     std::size_t done = 0;
+    // A plain file is always ready to take more; only a pipe or a device is
+    // waited for (and the browser build's files cannot be polled).
+    struct stat st {};
+    const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     while (ok && done < bytes.size()) {
         pollfd p{fd, POLLOUT, 0};
-        int ready = poll(&p, 1, ms_left(deadline));
+        int ready = plain ? 1 : poll(&p, 1, ms_left(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             ok = false;
@@ -184,6 +189,8 @@ PrintOutcome printer_end_page() {
         outcome = PrintOutcome::lost;
     } else if (repeat == PrintOutcome::kept) {
         outcome = pc::keep_unprinted(page, "wie in der Aufnahme");
+    } else if (std::optional<bool> own = f != nullptr ? f->print_page(page, &why) : std::nullopt) {
+        if (!*own) outcome = pc::keep_unprinted(page, why);
     } else if (!pc::send_page(page, &why)) {
         outcome = pc::keep_unprinted(page, why);
     }

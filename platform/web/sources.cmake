@@ -1,8 +1,9 @@
 # The platform in the browser. Out: the second process of the title and its
-# lookup (the title runs in process), lp, the terminal, and the loader of the
-# window module; in: their browser counterparts and the canvas frontend.
+# lookup (the title runs in process), lp, the terminal, the loader of the
+# window module, its desktop dialog and the lock by flock (the page holds one
+# per tab); in: their browser counterparts and the canvas frontend.
 set(_web_out link_parent.cpp link_child.cpp link_wire.cpp pc/start_title.cpp pc/lp.cpp
-    frontends/sdl_loader.cpp frontends/desktop_report.cpp)
+    frontends/sdl_loader.cpp frontends/desktop_report.cpp lock.cpp)
 foreach(f ${_web_out})
   list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
 endforeach()

@@ -2,6 +2,7 @@
 """The game's page in a real browser (headless Chromium through Selenium).
 
     browser_test.py SITE_DIR NATIVE_NUPPEL CASE
+    browser_test.py SITE_DIR --ready      whether they can run, or why not
 
 SITE_DIR is build-web/site (script/web makes it), NATIVE_NUPPEL the native
 program whose headless shots of the same play the canvas must show. Each CASE
@@ -36,6 +37,11 @@ CLOCK = (244, 164, 320, 180)
 
 
 def skip(why):
+    # Where everything is installed (CI sets NUPPEL_REQUIRE_BROWSER=1), a
+    # browser test that cannot run is a failure, not a quiet skip.
+    if os.environ.get("NUPPEL_REQUIRE_BROWSER") == "1":
+        print("FAILED (NUPPEL_REQUIRE_BROWSER=1): cannot run: " + why)
+        sys.exit(1)
     print("skipped: " + why)
     sys.exit(SKIP)
 
@@ -343,6 +349,9 @@ def second_start_shot(nuppel, files):
             os.makedirs(os.path.dirname(os.path.join(home, name)), exist_ok=True)
             with open(os.path.join(home, name), "wb") as f:
                 f.write(data)
+        # Installed there, as the page's import leaves it.
+        with open(os.path.join(home, "pfad.npl"), "w") as f:
+            f.write(home + "\r\n")
         return native_run(nuppel, home, SECOND_START)["room"]
     finally:
         shutil.rmtree(home)
@@ -366,6 +375,18 @@ def case_play(env):
     shutil.rmtree(home)
     page = env.page()
     page.wait_running()
+    # The egg's seconds are as long on the page's clock as on the machine's,
+    # as in the window: from its third second (the first are the browser's
+    # busiest, compiling the module and opening storage) to its eighteenth,
+    # watched by the light state alone, not by reading the canvas.
+    def at_machine_ms(ms):
+        return page.wait("the machine's %d ms" % ms, lambda: (
+            lambda st: st if st.get("machineMs", 0) >= ms else None)(page.state()), 40)
+    first, later = at_machine_ms(3000), at_machine_ms(18000)
+    machine_ms = later["machineMs"] - first["machineMs"]
+    page_ms = later["pageMs"] - first["pageMs"]
+    if abs(page_ms - machine_ms) > machine_ms / 100:
+        raise Failure("%.0f ms of machine time took %.0f ms on the page" % (machine_ms, page_ms))
     page.wait_shows("the hatched chick in its room", shots["room"])
     page.keys("1")
     page.wait_shows("the fed chick", shots["fed"], 20)
@@ -408,6 +429,14 @@ def native_pet(env):
     return home
 
 
+def kept_pet(page, files):
+    """The imported pet is the one played: no new egg hatched in its place."""
+    now = page.files()
+    if now.get("geboren.npl") != files["geboren.npl"] or any(".alt." in n for n in now):
+        raise Failure("the imported pet was put aside for a new one: %s, born %r"
+                      % (sorted(now), now.get("geboren.npl")))
+
+
 def case_transfer(env):
     """A native game directory imported as one file brings its pet; the pet
     exported again and imported into a fresh profile comes back the same; a
@@ -424,6 +453,7 @@ def case_transfer(env):
               page.files().get("geboren.npl") == files["geboren.npl"], 30)
     through_title(page)
     page.wait_room("the imported pet in its room", room)
+    kept_pet(page, files)
     before = page.stored_files()
 
     bad = os.path.join(env.work, "kein-nuppel.tar")
@@ -461,6 +491,7 @@ def case_transfer(env):
                fresh.stored_files().get("geboren.npl") == before["geboren.npl"], 30)
     through_title(fresh)
     fresh.wait_room("the pet in the fresh profile's room", room)
+    kept_pet(fresh, files)
     shutil.rmtree(home)
 
 
@@ -524,7 +555,104 @@ def case_touch(env):
     shutil.rmtree(home)
 
 
-CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch}
+DEAD_PET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "recordings", "tod",
+                        "start")
+# A later start on the dead pet: the title, then its gravestone and the
+# question whether to print it.
+TO_THE_QUESTION = ["wait 8", "key SPACE", "wait 12", "shot question"]
+
+
+def keepsake_text(files):
+    texts = [v for k, v in files.items() if k.startswith("grabstein-") and k.endswith(".txt")]
+    if len(texts) != 1:
+        raise Failure("not one keepsake text but %s" % sorted(files))
+    return texts[0].decode("utf-8")
+
+
+def case_print(env):
+    """A "y" at the gravestone's question sends the page to the browser's
+    print dialog, its 60 lines as the keepsake has them, hearts and blocks
+    included; the keepsake's text and picture come as downloads. A browser
+    without a print dialog leaves the page in the game directory."""
+    home = tempfile.mkdtemp()
+    shutil.copytree(DEAD_PET, home, dirs_exist_ok=True)
+    tar = os.path.join(env.work, "tot.tar")
+    game_tar(home, tar)
+    born = dir_files(home)["geboren.npl"]
+    shots = native_run(env.nuppel, home, TO_THE_QUESTION + ["key y", "wait 5", "shot notice",
+                                                            "key SPACE", "wait 5", "stop"])
+    native_text = keepsake_text(dir_files(home))
+    shutil.rmtree(home)
+    lines = native_text.rstrip("\n").split("\n")
+    if len(lines) != 60 or "\u2665" not in native_text or "\u2588" not in native_text:
+        raise Failure("the native keepsake is not 60 lines with hearts and blocks: %r" % lines)
+
+    for has_dialog in (True, False):
+        for n in os.listdir(env.downloads):
+            os.remove(os.path.join(env.downloads, n))
+        page = env.page()
+        page.wait_running()
+        page.import_file(tar)
+        page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
+                  page.files().get("geboren.npl") == born, 30)
+        # The print dialog would stop the test; what it was given is kept.
+        page.js("window.print = %s;" % (
+            "() => { window.printedText = document.getElementById('printout').textContent; }"
+            if has_dialog else "undefined"))
+        through_title(page)
+        page.wait_shows("the gravestone's question", shots["question"])
+        page.keys("y")
+        # The reminder to switch the printer on waits for a key.
+        page.wait_shows("the printer's reminder", shots["notice"], 20)
+        page.keys("SPACE")
+        if has_dialog:
+            printed = page.wait("the print dialog", lambda: page.js("return window.printedText"))
+            if printed.replace("\r\n", "\n") != native_text:
+                raise Failure("the print dialog got %r, the keepsake is %r" % (printed, native_text))
+            got = page.wait("the keepsake as downloads", lambda: sorted(
+                n for n in os.listdir(env.downloads) if n.startswith("grabstein-") and
+                not n.endswith(".crdownload")) if len(os.listdir(env.downloads)) >= 2 else None, 20)
+            if [n[-4:] for n in got] != [".png", ".txt"]:
+                raise Failure("the downloads are %r" % got)
+            with open(os.path.join(env.downloads, got[1]), "rb") as f:
+                if f.read().decode("utf-8") != native_text:
+                    raise Failure("the downloaded keepsake differs from the native one")
+            if any(k.startswith("ausdruck-") for k in page.files()):
+                raise Failure("a printed page was kept as unprinted too")
+        else:
+            kept = page.wait("the unprinted page in the game directory", lambda: [
+                v for k, v in page.files().items() if k.startswith("ausdruck-")], 20)
+            if kept[0].decode("utf-8") != native_text:
+                raise Failure("the page kept differs from the keepsake: %r" % kept[0])
+        page.close()
+        env.pages.remove(page)
+
+
+def case_tabs(env):
+    """One tab plays the game: a second tab of the same page waits, saying
+    so, and plays once the first is closed, with the pet the first saved."""
+    page = env.page()
+    page.wait_running()
+    first = page.d.current_window_handle
+    page.d.switch_to.new_window("tab")
+    page.d.get(page.url)
+    page.wait("the second tab to wait", lambda: page.state().get("waitingForTab"), 30)
+    if page.state().get("running") or "anderen Tab" not in page.message():
+        raise Failure("the second tab plays as well: %r, %r" % (page.state(), page.message()))
+    second = page.d.current_window_handle
+    page.d.switch_to.window(first)
+    # The first tab has saved its egg at least once before it goes.
+    page.wait("the first tab's game directory in IndexedDB",
+              lambda: "nuppel.npl" in page.stored_files(), 30)
+    page.d.close()
+    page.d.switch_to.window(second)
+    page.wait_running()
+    if "anderen Tab" in page.message():
+        raise Failure("the second tab still says it waits: %r" % page.message())
+
+
+CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print,
+         "tabs": case_tabs}
 
 
 class Env:
@@ -549,7 +677,11 @@ class Env:
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in CASES:
+    if len(sys.argv) == 3 and sys.argv[2] == "--ready":
+        # Whether the browser tests can run, or why not, said before ctest
+        # runs them (ctest does not show what a skipped test printed).
+        sys.argv.append("--ready")
+    elif len(sys.argv) != 4 or sys.argv[3] not in CASES:
         print(__doc__ + "\nCASE: " + ", ".join(CASES))
         return 2
     site, nuppel, case = sys.argv[1:]
@@ -562,6 +694,9 @@ def main():
         import selenium  # noqa: F401
     except ImportError:
         skip("no Selenium for %s (apt-get install python3-selenium)" % sys.executable)
+    if case == "--ready":
+        print("the browser tests run: %s, %s, Selenium, %s" % (CHROMIUM, DRIVER, site))
+        return 0
     env = Env(site, nuppel)
     try:
         CASES[case](env)

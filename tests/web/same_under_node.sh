@@ -3,22 +3,26 @@
 # every shot, the sound log and every file of the game directory must come
 # out byte for byte the same, over a first start (the egg), a second start
 # (the title run in process under Node, as a second process natively) and a
-# run of care with a game.
+# run of care with a game; and every committed recording replays identical.
 #
-#   tests/web/same_under_node.sh NATIVE_NUPPEL BUILD_WEB_DIR SOURCE_DIR [--replays]
+#   tests/web/same_under_node.sh NATIVE_NUPPEL BUILD_WEB_DIR SOURCE_DIR
 #
 # Exit status 77 (skipped) with a reason when there is no browser build.
+# With NUPPEL_REQUIRE_BROWSER=1 (CI, where everything is installed) that
+# is a failure instead.
 set -uo pipefail
 native=$1 web=$2/nuppel-headless.js src=$3
-if [ ! -f "$web" ]; then
-    echo "skipped: no browser build at $web (make it with script/web)"
+skip() {
+    if [ "${NUPPEL_REQUIRE_BROWSER:-}" = 1 ]; then
+        echo "FAILED (NUPPEL_REQUIRE_BROWSER=1): cannot run: $1"
+        exit 1
+    fi
+    echo "skipped: $1"
     exit 77
-fi
+}
+[ -f "$web" ] || skip "no browser build at $web (make it with script/web)"
 node=$(command -v node || true)
-if [ -z "$node" ]; then
-    echo "skipped: no node to run $web"
-    exit 77
-fi
+[ -n "$node" ] || skip "no node to run $web"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
@@ -61,19 +65,15 @@ if ! grep -q "== ./titel.npl" "$work/web/title/files"; then
     echo "DIFFERENT: the title's switch file is missing under Node"
     fail=1
 fi
-# The committed recordings, when asked for (--replays as a fourth
-# argument): they replay with the same files and notes under Node, but the
-# replay's check of which files a run wrote goes by inode and modification
-# time, which Emscripten's stat on Node does not give finely enough yet.
-if [ "${4:-}" = --replays ]; then
-    for rec in "$src"/tests/recordings/*/; do
-        [ -d "$rec/start" ] || continue
-        if out=$("$node" "$web" --replay "$rec" 2>&1); then
-            echo "replays identical under Node: $(basename "$rec")"
-        else
-            echo "DIFFERENT: replay of $(basename "$rec") under Node: $out"
-            fail=1
-        fi
-    done
-fi
+# The committed recordings replay identical under Node: the same files,
+# notes and pictures as the native runs that recorded them.
+for rec in "$src"/tests/recordings/*/; do
+    [ -f "$rec/script.txt" ] || continue
+    if out=$("$node" "$web" --replay "$rec" 2>&1); then
+        echo "replays identical under Node: $(basename "$rec")"
+    else
+        echo "DIFFERENT: replay of $(basename "$rec") under Node: $out"
+        fail=1
+    fi
+done
 exit $fail

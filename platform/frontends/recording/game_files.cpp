@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -84,7 +85,8 @@ bool copy_below(const std::string& from, const std::string& name, const std::str
     return write_new_file((fs::path(to) / to_name).string(), *bytes, error);
 }
 
-void stamp_folder(const fs::path& dir, const std::string& prefix, DirectoryStamps& out) {
+void stamp_folder(const fs::path& dir, const std::string& prefix,
+                  std::map<std::string, FileStamp>& out) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
@@ -171,16 +173,26 @@ bool copy_recorded_start(const std::string& recording, const std::string& to, st
 
 DirectoryStamps stamp_game_files(const std::string& dir) {
     DirectoryStamps out;
-    stamp_folder(dir, "", out);
-    stamp_folder(fs::path(dir) / ROOT_STANDIN, std::string(ROOT_STANDIN) + "/", out);
+    out.writes = host_files_written();
+    stamp_folder(dir, "", out.files);
+    stamp_folder(fs::path(dir) / ROOT_STANDIN, std::string(ROOT_STANDIN) + "/", out.files);
     return out;
 }
 
 std::vector<std::string> written_since(const DirectoryStamps& before, const std::string& dir) {
+    std::error_code ec;
+    std::set<std::string> wrote;
+    for (const std::string& path : host_files_written_since(before.writes)) {
+        wrote.insert(fs::weakly_canonical(path, ec).string());
+    }
+    const fs::path base = fs::absolute(dir, ec);
     std::vector<std::string> out;
-    for (const auto& [name, stamp] : stamp_game_files(dir)) {
-        auto was = before.find(name);
-        if (was == before.end() || !(was->second == stamp)) out.push_back(name);
+    for (const auto& [name, stamp] : stamp_game_files(dir).files) {
+        auto was = before.files.find(name);
+        if (was == before.files.end() || !(was->second == stamp) ||
+            wrote.count(fs::weakly_canonical(base / name, ec).string()) != 0) {
+            out.push_back(name);
+        }
     }
     return out;
 }

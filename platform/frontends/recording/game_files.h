@@ -47,13 +47,19 @@ struct FileStamp {
     std::int64_t size = 0;
     bool operator==(const FileStamp&) const = default;
 };
-using DirectoryStamps = std::map<std::string, FileStamp>;
+struct DirectoryStamps {
+    std::map<std::string, FileStamp> files;
+    // How many files the process had written then (host_files_written()).
+    std::size_t writes = 0;
+};
 
 // The game's files in `dir` and its drive-root folder, by relative path;
 // the window's settings, the lock and the temporary files of saves are
 // not the game's.
 DirectoryStamps stamp_game_files(const std::string& dir);
-// The files of `dir` that are new or written again since `before`, sorted.
+// The files of `dir` that are new or written again since `before`, sorted:
+// by their stamps, and by the record of the game's own writes, which holds
+// where a stamp cannot tell a file written again.
 std::vector<std::string> written_since(const DirectoryStamps& before, const std::string& dir);
 
 // Copies the named files (relative paths) from `from` into `to`, each read

@@ -102,6 +102,10 @@ class RecorderFrontend : public Frontend {
         rec_.picture(name, path);
     }
     bool notice(const std::string& text) override { return inner_->notice(text); }
+    std::optional<bool> print_page(const std::string& page, std::string* why) override {
+        return inner_->print_page(page, why);
+    }
+    void keepsake_saved(const std::string& name) override { inner_->keepsake_saved(name); }
     void close() override { inner_->close(); }
 
   private:

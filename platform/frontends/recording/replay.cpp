@@ -206,6 +206,7 @@ class RepeatingFrontend : public Frontend {
         inner_->screenshot_saved(name, path);
     }
     void page_finished(PrintOutcome outcome) override { inner_->page_finished(outcome); }
+    void keepsake_saved(const std::string& name) override { inner_->keepsake_saved(name); }
     std::optional<PrintOutcome> page_outcome_to_repeat() override {
         if (next_ >= pages_.size()) return std::nullopt;
         return pages_[next_++];

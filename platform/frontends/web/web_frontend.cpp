@@ -4,13 +4,18 @@
 // call is in site/nuppel.js (window.nuppelPage).
 #include <emscripten.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
-#include <ctime>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/devices/cp437.h"
 #include "platform/devices/palette.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/pacing.h"
 #include "platform/frontends/script.h"
 #include "platform/frontends/sdl_module.h"
 #include "platform/machine.h"
@@ -25,6 +30,11 @@ EM_JS(int, page_present, (), {
 EM_JS(void, page_show, (const std::uint8_t* rgba, int bytes), {
     window.nuppelPage.show(HEAPU8.subarray(rgba, rgba + bytes));
 });
+// The machine's time at this turn, which the page keeps beside its own
+// clock for those who compare the two.
+EM_JS(void, page_time, (double machine_ms), {
+    window.nuppelPage.time(machine_ms);
+});
 // The next key the page collected as its script name ("ESC", "a"), written
 // into buf; 0 when none is waiting.
 EM_JS(int, page_next_key, (char* buf, int size), {
@@ -36,8 +46,14 @@ EM_JS(int, page_next_key, (char* buf, int size), {
 EM_JS(void, page_tone, (double start_s, double freq_hz, double duration_s), {
     window.nuppelPage.tone(start_s, freq_hz, duration_s);
 });
-EM_JS(double, page_now_ms, (), {
-    return performance.now();
+// The page as text for the browser's print dialog; 0 when the browser
+// has none.
+EM_JS(int, page_print, (const char* text), {
+    return window.nuppelPage.print(UTF8ToString(text)) ? 1 : 0;
+});
+// A file of the game directory offered to the player as a download.
+EM_JS(void, page_offer, (const char* name), {
+    window.nuppelPage.offer(UTF8ToString(name));
 });
 EM_JS(void, page_saved, (), {
     window.nuppelPage.saved();
@@ -47,32 +63,51 @@ EM_JS(void, page_notice, (const char* text), {
 });
 // clang-format on
 
-// Machine time to the page's clock, the one place where the page's pace is
-// set: the game's loop yields to the browser here until the clock has caught
-// up with the machine.
-void pace(std::int64_t machine_us, double start_ms) {
-    double due_ms = start_ms + static_cast<double>(machine_us) / 1000.0;
-    double wait_ms = due_ms - page_now_ms();
-    // Always give the browser a turn at each frame, so that keys and drawing
-    // go on even while the game is behind.
-    emscripten_sleep(wait_ms > 0 ? static_cast<unsigned>(wait_ms) : 0);
+// The page's clock, performance.now(), as the wall clock the window and the
+// terminal pace by; waiting is a turn for the browser (the game's loop
+// yields here, ASYNCIFY), so keys and drawing go on meanwhile.
+class PageClock : public WallClock {
+  public:
+    Steady::time_point now() const override {
+        return Steady::time_point{} +
+               std::chrono::microseconds(std::llround(emscripten_get_now() * 1000.0));
+    }
+    double epoch_seconds() const override {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    void sleep_until(Steady::time_point t) const override {
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now()).count();
+        emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+    }
+};
+
+double page_ms(WallClock::Steady::time_point t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
 }
 
 class WebFrontend : public Frontend {
   public:
-    WebFrontend() : epoch_(static_cast<double>(std::time(nullptr))), start_ms_(page_now_ms()) {}
+    WebFrontend() : pace_(machine().now_us(), clock_) {}
 
     void tick(Machine& m) override {
-        const auto& pal = palette_rgb();
+        // A frame goes to the canvas only when something on it changed: the
+        // care loop mostly waits, and so does the tab.
         const std::uint8_t* px = m.screen.data();
-        for (int i = 0; i < Screen::W * Screen::H; ++i) {
-            const Rgb& c = pal[px[i]];
-            rgba_[i * 4] = c.r;
-            rgba_[i * 4 + 1] = c.g;
-            rgba_[i * 4 + 2] = c.b;
-            rgba_[i * 4 + 3] = 255;
+        if (!shown_ || std::memcmp(px, last_.data(), last_.size()) != 0) {
+            std::memcpy(last_.data(), px, last_.size());
+            shown_ = true;
+            const auto& pal = palette_rgb();
+            for (int i = 0; i < Screen::W * Screen::H; ++i) {
+                const Rgb& c = pal[px[i]];
+                rgba_[i * 4] = c.r;
+                rgba_[i * 4 + 1] = c.g;
+                rgba_[i * 4 + 2] = c.b;
+                rgba_[i * 4 + 3] = 255;
+            }
+            page_show(rgba_.data(), static_cast<int>(rgba_.size()));
         }
-        page_show(rgba_.data(), static_cast<int>(rgba_.size()));
+        page_time(static_cast<double>(m.now_us()) / 1000.0);
         char name[32];
         while (page_next_key(name, sizeof name) != 0) {
             std::vector<ScriptStep> steps;
@@ -82,13 +117,28 @@ class WebFrontend : public Frontend {
                 m.keyboard.push(steps[0].key);
             }
         }
-        pace(m.now_us(), start_ms_);
+        // Always a turn for the browser at each frame, even while the game
+        // is behind.
+        due_ = pace_.due(m.now_us());
+        due_us_ = m.now_us();
+        clock_.sleep_until(due_);
     }
     void tone(const Tone& t) override {
-        page_tone(static_cast<double>(t.start_us) / 1e6 + start_ms_ / 1000.0, t.freq_hz,
-                  static_cast<double>(t.duration_us) / 1e6);
+        // On the page's clock as the pace last set it.
+        double start_ms = page_ms(due_) + static_cast<double>(t.start_us - due_us_) / 1000.0;
+        page_tone(start_ms / 1000.0, t.freq_hz, static_cast<double>(t.duration_us) / 1e6);
     }
-    double start_epoch_seconds() const override { return epoch_; }
+    double start_epoch_seconds() const override { return pace_.start_epoch_seconds(); }
+    // The browser's print dialog is the printer: the page in a monospace
+    // font, the heart and the blocks as the printer's characters.
+    std::optional<bool> print_page(const std::string& page, std::string* why) override {
+        if (page_print(cp437_page_to_text(page).c_str()) != 0) return true;
+        *why = "der Browser druckt nicht";
+        return false;
+    }
+    // The keepsake stays in the game directory and comes to the player too,
+    // as the picture of F12 does.
+    void keepsake_saved(const std::string& name) override { page_offer(name.c_str()); }
     // The bar under the canvas holds it; stderr (the console) has it too.
     bool notice(const std::string& text) override {
         page_notice(text.c_str());
@@ -97,8 +147,12 @@ class WebFrontend : public Frontend {
     void close() override { page_saved(); }
 
   private:
-    double epoch_;
-    double start_ms_;
+    PageClock clock_;
+    Pace pace_;
+    WallClock::Steady::time_point due_ = clock_.now();
+    std::int64_t due_us_ = machine().now_us();
+    bool shown_ = false;
+    std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(Screen::W * Screen::H * 4);
 };
 

@@ -290,6 +290,10 @@
       }
       mod.FS.writeFile(HOME + "/" + f.name, Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0)));
     }
+    // The path file tells the game it is installed here, so it plays the
+    // pet rather than hatch a new one; it names the folder on the machine
+    // the game runs on, which is this page's, as the game writes it.
+    mod.FS.writeFile(HOME + "/pfad.npl", HOME + "\r\n");
     return true;
   }
 
@@ -300,7 +304,14 @@
     show(rgba) {
       image.data.set(rgba);
       ctx.putImageData(image, 0, 0);
+      // From the navigation's start, as performance.now() counts.
+      if (!state.frames) state.firstPictureMs = performance.now();
       state.frames++;
+    },
+    // The machine's time at the game's latest turn, beside the page's clock.
+    time(machineMs) {
+      state.machineMs = machineMs;
+      state.pageMs = performance.now();
     },
     nextKey() { return keys.length ? keys.shift() : null; },
     // start: seconds on the page's clock (performance.now() / 1000).
@@ -318,6 +329,20 @@
       osc.stop(at + duration);
     },
     saved() { sync(false); },
+    // A printed page: the print dialog shows it alone (see the page's
+    // print style); false when the browser has no dialog.
+    print(text) {
+      state.printed = (state.printed || 0) + 1;
+      document.getElementById("printout").textContent = text;
+      if (typeof window.print !== "function") return false;
+      window.print();
+      return true;
+    },
+    offer(name) {
+      const type = name.endsWith(".png") ? "image/png" : "text/plain;charset=utf-8";
+      download(name.split("/").pop(), new Blob([mod.FS.readFile(name)], { type }));
+      state.offered = (state.offered || []).concat([name]);
+    },
     // A report the player must know, in the bar under the picture.
     notice(text) { say(lastNotice = text); },
   };
@@ -329,7 +354,7 @@
     onRuntimeInitialized() {
       mod.FS.mkdir(HOME);
       mod.FS.mount(mod.IDBFS, {}, HOME);
-      sync(true).then(async () => {
+      oneTab().then(() => sync(true)).then(async () => {
         if (applyImport()) {
           await sync(false);
           say("Der Nuppel ist importiert.");
@@ -349,9 +374,36 @@
         state.exited = true;
         // The run's last report stays in sight after the game.
         say(lastNotice ? "Auf Wiedersehen. " + lastNotice : "Auf Wiedersehen.");
+        letOtherTabsPlay();
       });
     },
   };
+
+  // One tab plays the game: two would each save their own pet over the
+  // other's. A later tab waits, saying so, until the one playing is closed
+  // or its game ends, and then reads the game directory afresh.
+  let letOtherTabsPlay = () => {};
+  function oneTab() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise((started) => {
+      const hold = () => new Promise((release) => {
+        letOtherTabsPlay = release;
+        started();
+      });
+      navigator.locks.request("nuppel-game", { ifAvailable: true }, (lock) => {
+        if (lock) return hold();
+        state.waitingForTab = true;
+        say("Nuppelchen läuft schon in einem anderen Tab; es geht hier weiter, " +
+            "sobald jener geschlossen ist.");
+        navigator.locks.request("nuppel-game", () => {
+          state.waitingForTab = false;
+          say("");
+          return hold();
+        });
+        return null;
+      });
+    });
+  }
 
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("sw.js").catch(() => {});

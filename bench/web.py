@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""The browser build against its goals, each beside the native game in the
+same run: the site's size compressed (nuppel.wasm + nuppel.js, gzip -9),
+the time from navigation to the first picture on the canvas in headless
+Chromium (median and slowest of several fresh profiles), the idle CPU of the
+tab in the care loop beside the native window over the same seconds, and the
+headless speed of a ten-minute care run under Node beside the native one.
+
+    bench/web.py BUILD_DIR BUILD_WEB_DIR [SECONDS]
+
+Needs script/web's build, Chromium, chromedriver and Selenium (as the
+browser tests do) and an X display for the window (script/bench gives it
+one). Figures go to stdout, and as "KEY VALUE" lines to the file that
+NUPPEL_BENCH_RESULTS names.
+"""
+import gzip
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import browser_test  # noqa: E402  (the test's browser and server)
+
+HZ = os.sysconf("SC_CLK_TCK")
+
+
+def result(key, value):
+    path = os.environ.get("NUPPEL_BENCH_RESULTS")
+    if path:
+        with open(path, "a") as f:
+            f.write("%s %s\n" % (key, value))
+
+
+def ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def descendants(root):
+    """root's processes below it, by their parents."""
+    parent = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    parent[int(name)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                pass
+    out, todo = [], [root]
+    while todo:
+        p = todo.pop()
+        kids = [c for c, pp in parent.items() if pp == p]
+        out += kids
+        todo += kids
+    return out
+
+
+def cpu_over(seconds, groups):
+    """Share of one core each group of processes used over the same seconds."""
+    def total(pids):
+        n = 0
+        for p in pids:
+            try:
+                n += ticks(p)
+            except OSError:
+                pass
+        return n
+    before = [total(g()) for g in groups]
+    t0 = time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - t0
+    return [100.0 * (total(g()) - b) / HZ / wall for g, b in zip(groups, before)]
+
+
+def site_size(site):
+    n = 0
+    for name in ("nuppel.wasm", "nuppel.js"):
+        with open(os.path.join(site, name), "rb") as f:
+            n += len(gzip.compress(f.read(), 9))
+    return n
+
+
+def first_pictures(env, starts):
+    out = []
+    for _ in range(starts):
+        page = env.page()
+        page.wait("the first picture", lambda: page.state().get("firstPictureMs"), 30)
+        out.append(page.state()["firstPictureMs"])
+        page.close()
+        env.pages.remove(page)
+    return out
+
+
+def headless_run(cmd, pet, home, script, span):
+    shutil.copytree(pet, home)
+    t0 = time.monotonic()
+    subprocess.run(cmd + ["--headless", "--home", home, "--start", "2026-12-23 10:00:00",
+                          "--script", script, "--sound-log", home + ".sound",
+                          "--timeout", str(span + 600)], check=True, capture_output=True)
+    wall = time.monotonic() - t0
+    with open(home + ".sound") as f:
+        last = f.read().split("\n")[-2].split()
+    return (float(last[0]) + float(last[2])) / wall
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    build, web = sys.argv[1], sys.argv[2]
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 30
+    site = os.path.join(web, "site")
+    nuppel = os.path.join(build, "nuppel")
+    scratch = tempfile.mkdtemp(prefix="nuppel-bench-web-")
+    env = browser_test.Env(site, nuppel)
+    window = None
+    try:
+        size = site_size(site)
+        print("site, nuppel.wasm + nuppel.js gzip -9: %.0f KB" % (size / 1000))
+        result("web_site_kb", "%.0f" % (size / 1000))
+
+        firsts = first_pictures(env, 5)
+        print("first picture on the canvas after navigation: median %.0f ms, slowest %.0f ms"
+              % (statistics.median(firsts), max(firsts)))
+        result("web_first_picture_ms", "%.0f" % statistics.median(firsts))
+        result("web_first_picture_slowest_ms", "%.0f" % max(firsts))
+
+        # A first start in both: the egg hatches during the warm-up, then
+        # the pet waits in the care loop.
+        window = subprocess.Popen([nuppel, "--frontend", "sdl", "--home",
+                                   os.path.join(scratch, "window")],
+                                  env=dict(os.environ, NUPPEL_HOME="", SDL_AUDIODRIVER="dummy"),
+                                  stderr=subprocess.DEVNULL)
+        page = env.page()
+        page.wait_running()
+        browser = page.d.service.process.pid
+        page.wait("the care loop", lambda: page.state().get("machineMs", 0) > 40000, 120)
+        tab, native = cpu_over(seconds, [lambda: descendants(browser), lambda: [window.pid]])
+        print("idle care loop: the tab (all of Chromium) %.2f %% of one core, "
+              "the native window beside it %.2f %%" % (tab, native))
+        result("web_idle_tab_pct", "%.2f" % tab)
+        result("web_idle_window_pct", "%.2f" % native)
+
+        # The ten-minute care run of bench/headless_speed.sh, on the same pet.
+        span = 600
+        pet = os.path.join(scratch, "home")
+        first = os.path.join(scratch, "first.txt")
+        with open(first, "w") as f:
+            f.write("wait 20\nkey ESC\nwait 30\n")
+        subprocess.run([nuppel, "--headless", "--home", pet + ".pet", "--start",
+                        "2026-12-23 09:00:00", "--script", first], check=True,
+                       capture_output=True)
+        script = os.path.join(scratch, "care.txt")
+        with open(script, "w") as f:
+            f.write("key SPACE\n")
+            for _ in range(0, span, 30):
+                f.write("wait 1\nkey 1\nwait 1\nkey 1\nwait 13\nkey 3\nwait 15\n")
+            f.write("key ESC\nwait 30\n")
+        native_x = headless_run([nuppel], pet + ".pet", pet + "-native", script, span)
+        node = shutil.which("node")
+        node_x = headless_run([node, os.path.join(web, "nuppel-headless.js")], pet + ".pet",
+                              pet + "-node", script, span)
+        print("care loop, headless: native %.0f x real time, under Node %.0f x (%.2f of native)"
+              % (native_x, node_x, node_x / native_x))
+        result("web_headless_native_x", "%.0f" % native_x)
+        result("web_headless_node_x", "%.0f" % node_x)
+    finally:
+        if window is not None:
+            window.terminate()
+            window.wait()
+        env.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
