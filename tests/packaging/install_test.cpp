@@ -169,6 +169,63 @@ TEST_F(Installed, TheMenuEntryStartsTheGameWithItsIcon) {
     }
 }
 
+// Without a homepage the software centre is given none, rather than a
+// placeholder that can never resolve, and no screenshots it could not fetch;
+// the desktop's name for the game is the same whatever the homepage.
+TEST_F(Installed, TheMetainfoNamesNoPlaceholderAddress) {
+    EXPECT_EQ(APP_ID, "nuppelchen.game.nuppel");
+    std::string meta = slurp(path("share/metainfo/" + APP_ID + ".metainfo.xml"));
+    EXPECT_EQ(meta.find("<url"), std::string::npos) << meta;
+    EXPECT_EQ(meta.find(".example"), std::string::npos) << meta;
+    EXPECT_EQ(meta.find("<screenshots>"), std::string::npos) << meta;
+    EXPECT_EQ(meta.find("@"), std::string::npos) << "a template name left unfilled\n" << meta;
+}
+
+// With an address the README's pictures are published at, the metainfo lists
+// each of them in the README's order, captioned as the README captions them,
+// and still validates.
+TEST(Metainfo, ListsTheReadmesScreenshotsWithTheirCaptions) {
+    GameDir dir;
+    fs::path out = dir.home() / (APP_ID + ".metainfo.xml");
+    std::string source = NUPPEL_SOURCE_DIR;
+    auto r = run_tool(
+        {NUPPEL_CMAKE_COMMAND, "-DTEMPLATE=" + source + "/packaging/nuppel.metainfo.xml.in",
+         "-DREADME=" + source + "/README.md", "-DOUT=" + out.string(),
+         "-DHOMEPAGE=https://nuppel.invalid/home",
+         "-DSCREENSHOTS_URL=https://nuppel.invalid/shots/", "-DNUPPEL_APP_ID=" + APP_ID,
+         "-DNUPPEL_MAKER=Nuppelchen-Team", "-DPROJECT_VERSION=1.0",
+         "-DNUPPEL_RELEASE_DATE=2026-12-24", "-P", source + "/packaging/Metainfo.cmake"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string meta = slurp(out);
+    EXPECT_NE(meta.find("<url type=\"homepage\">https://nuppel.invalid/home</url>"),
+              std::string::npos)
+        << meta;
+
+    std::string readme = slurp(fs::path(source) / "README.md");
+    std::regex picture(R"(!\[([^\]]*)\]\(docs/screenshots/([^)]*\.png)\))");
+    std::vector<std::string> wanted;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), picture);
+         it != std::sregex_iterator(); ++it) {
+        wanted.push_back("<image>https://nuppel.invalid/shots/" + (*it)[2].str() +
+                         "</image>\n      <caption>" + (*it)[1].str() + "</caption>");
+    }
+    ASSERT_GE(wanted.size(), 4u) << "the README shows its pictures";
+    size_t at = 0;
+    for (const std::string& w : wanted) {
+        size_t found = meta.find(w, at);
+        EXPECT_NE(found, std::string::npos) << w << "\n" << meta;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_NE(meta.find("<screenshot type=\"default\">\n      " + wanted[0]), std::string::npos)
+        << "the first picture is the one a software centre shows first";
+    if (std::string tool = find_tool("appstreamcli"); !tool.empty()) {
+        auto v = run_tool({tool, "validate", "--no-net", "--pedantic", out.string()});
+        EXPECT_EQ(v.status, 0) << v.out;
+        EXPECT_EQ(v.out.find("W:"), std::string::npos) << v.out;
+        EXPECT_EQ(v.out.find("E:"), std::string::npos) << v.out;
+    }
+}
+
 // The icons are the chick as the game draws it: yellow in the middle,
 // transparent at the corners, square, in every size.
 TEST_F(Installed, TheIconsAreTheChickInEverySize) {
