@@ -21,17 +21,23 @@ bool SdlFrontend::notice(const std::string& text) {
     return false;
 }
 
+namespace {
+
+// The game's name, and that it is silent.
+std::string name_title(bool muted) {
+    return muted ? std::string(TITLE) + " – " + MUTED_TITLE : std::string(TITLE);
+}
+
+}  // namespace
+
 std::string SdlFrontend::plain_title() const {
-    std::string title = TITLE;
-    if (audio_.muted()) title += std::string(" – ") + MUTED_TITLE;
+    std::string title = name_title(audio_.muted());
     if (!standing_report_.empty()) title += " – " + standing_report_;
     return title;
 }
 
 void SdlFrontend::flash(const std::string& text) {
-    std::string title = TITLE;
-    if (audio_.muted()) title += std::string(" – ") + MUTED_TITLE;
-    set_window_title(window_, (title + " – " + text).c_str());
+    set_window_title(window_, (name_title(audio_.muted()) + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
     show_in_letterbox(text);
 }
