@@ -11,6 +11,7 @@
 
 using testing_support::crlf_text;
 using testing_support::GameDir;
+using testing_support::has;
 using testing_support::Outcome;
 using testing_support::ReadOnlyFolder;
 using testing_support::Record;
@@ -27,10 +28,6 @@ void living_pet(const GameDir& dir) {
     dir.install_record(r.lines());
     dir.write("nuppel.npl", crlf_text(r.lines()));
     dir.write("speed.txt", "1000\r\n");
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // No half-written file of the game stays behind.

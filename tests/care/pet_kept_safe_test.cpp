@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using testing_support::crlf_lines;
 using testing_support::crlf_text;
 using testing_support::GameDir;
+using testing_support::has;
 using testing_support::Outcome;
 using testing_support::ReadOnlyFolder;
 using testing_support::Record;
@@ -47,10 +48,6 @@ void living_pet(const GameDir& dir, const Record& r) {
 std::string line_of(const std::string& record_text, std::size_t i) {
     auto lines = crlf_lines(record_text);
     return i < lines.size() ? lines[i] : "<missing>";
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // Starts nuppel in the background on a script that does not end by itself;

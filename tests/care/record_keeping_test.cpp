@@ -16,6 +16,7 @@
 
 using testing_support::crlf_text;
 using testing_support::GameDir;
+using testing_support::has;
 using testing_support::Outcome;
 using testing_support::ReadOnlyFolder;
 using testing_support::Record;
@@ -28,10 +29,6 @@ namespace {
 
 const char* kQuickRun = "key SPACE\nwait 10\nkey ESC\nwait 60\n";
 const char* kFeedAndLeave = "key SPACE\nwait 10\nkey 1\nwait 5\nkey ESC\nwait 60\n";
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::vector<std::string> kept_in(const GameDir& dir) {
     std::vector<std::string> kept;

@@ -18,6 +18,7 @@
 #include "tests/support/player_tools.h"
 
 using testing_support::GameDir;
+using testing_support::has;
 using testing_support::Outcome;
 using testing_support::Record;
 using testing_support::record_lines;
@@ -28,10 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kNoon = "2026-12-20 12:00:00";
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct Looked {
     int status = -1;

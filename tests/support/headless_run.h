@@ -10,6 +10,11 @@
 
 namespace testing_support {
 
+// Whether `part` stands anywhere in `text` (a message, a screen, a file).
+inline bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 // A file's bytes, "" when it is missing; and a file written with exactly
 // these bytes, its folder made where missing.
 std::string slurp(const std::filesystem::path& p);
