@@ -289,16 +289,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
     report_on_desktop_for(o);
     if (c.kept || c.restore) return kept_records(c, info);
     if (!o.replay.empty()) {
-        return replay_recording(o, [&](const Options& r, const FrontendWrap& wrap) {
+        return end_of_program(replay_recording(o, [&](const Options& r, const FrontendWrap& wrap) {
             return run_session(r, body, refuse, wrap, info.one_at_a_time);
-        });
+        }));
     }
     int status = run_session(o, body, refuse, {}, info.one_at_a_time);
     // A start turned away, or one that could not show the game: a player who
     // started it from the desktop reads why in a dialog, now that nothing
     // waits for the game any more.
     show_held_desktop_reports();
-    return status;
+    return end_of_program(status);
 }
 
 }  // namespace pc

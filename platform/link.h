@@ -37,4 +37,10 @@ Link attach_to_parent();
 // Child: hands the keys left in the buffer and the clock back at the end.
 void detach_from_parent();
 
+// The program that is no one's child ends a run of the game with `status`,
+// which its main returns. In the browser the game's loop gave the page its
+// turns on the way (ASYNCIFY), and a main that returns after that reaches no
+// one: there the program ends itself, so the page hears the status.
+int end_of_program(int status);
+
 }  // namespace pc

@@ -217,4 +217,8 @@ bool run_linked_child(const std::string& exe_path, std::string* error) {
     return true;
 }
 
+int end_of_program(int status) {
+    return status;
+}
+
 }  // namespace pc
