@@ -25,6 +25,7 @@ import tarfile
 import tempfile
 import threading
 import time
+import urllib.parse
 import zlib
 
 SKIP = 77
@@ -184,7 +185,7 @@ def serve(site):
 class Page:
     """One browser with a fresh profile of its own, on the served site."""
 
-    def __init__(self, url, downloads, phone=False):
+    def __init__(self, url, downloads, phone=False, before_page=None):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         self.profile = tempfile.mkdtemp(prefix="nuppel-profile-")
@@ -208,6 +209,10 @@ class Page:
         self.d = webdriver.Chrome(service=Service(DRIVER), options=o)
         self.d.execute_cdp_cmd("Browser.setDownloadBehavior",
                                {"behavior": "allow", "downloadPath": downloads})
+        if before_page:
+            # Runs in the page before any of its own scripts.
+            self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": before_page})
         self.url = url
         self.d.get(url)
 
@@ -651,12 +656,279 @@ def case_tabs(env):
         raise Failure("the second tab still says it waits: %r" % page.message())
 
 
+# Key scripts that the page plays headless and the native game too, each on
+# the game directory the one before left: the egg hatched and fed; a second
+# start, the title in the page's own process, then care; a third with
+# cleaning, the light and what the pet says.
+SCRIPTED = [
+    ("hatch", "2024-05-01 10:00:00",
+     ["wait 5", "shot egg", "wait 40", "shot hatched", "key 1", "wait 3", "shot fed", "key 1",
+      "wait 3", "shot fed2", "key ESC", "wait 30"]),
+    ("title", "2024-05-02 09:00:00",
+     ["wait 1", "shot title", "wait 4", "shot chick", "key SPACE", "wait 10", "shot room",
+      "key 1", "key 1", "wait 5", "shot fed", "key 2", "wait 2", "shot asked", "key ESC",
+      "wait 30"]),
+    ("care", "2024-05-03 08:00:00",
+     ["wait 2", "key SPACE", "wait 12", "shot room", "key 3", "wait 4", "shot clean", "wait 4",
+      "shot clean2", "key 5", "wait 3", "shot dark", "key 5", "wait 3", "shot light", "key 4",
+      "wait 4", "shot needle", "key ESC", "wait 30"]),
+]
+
+
+def beside_handler(site, beside):
+    """The site, and beside it under /beside/ the files of a test."""
+    class Beside(Quiet):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=site, **kwargs)
+
+        def translate_path(self, path):
+            path = path.split("?", 1)[0].split("#", 1)[0]
+            if path.startswith("/beside/"):
+                return os.path.join(beside, os.path.basename(path))
+            return super().translate_path(path)
+    return Beside
+
+
+def native_scripted(nuppel, home, start, steps):
+    """Status, shots, sound log and game directory of a native headless run."""
+    work = tempfile.mkdtemp()
+    try:
+        script = os.path.join(work, "script.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(steps) + "\n")
+        shots = os.path.join(work, "shots")
+        os.mkdir(shots)
+        r = subprocess.run([nuppel, "--headless", "--home", home, "--script", script, "--start",
+                            start, "--shots", shots, "--sound-log", os.path.join(work, "sound.log")],
+                           capture_output=True, timeout=120)
+        return {"status": r.returncode,
+                "shots": {n: open(os.path.join(shots, n), "rb").read() for n in os.listdir(shots)},
+                "sound.log": open(os.path.join(work, "sound.log"), "rb").read(),
+                "home": dir_files(home), "stderr": r.stderr.decode(errors="replace")}
+    finally:
+        shutil.rmtree(work)
+
+
+def page_scripted(page):
+    page.wait("the scripted run's end", lambda: page.js(
+        "return nuppelPage.scripted && nuppelPage.scripted.done"), 120)
+    got = page.js("return nuppelPage.scripted")
+    if got.get("refused"):
+        raise Failure("the page refused the script: " + got["refused"])
+    dec = lambda files: {k: base64.b64decode(v) for k, v in files.items()}
+    return {"status": got["status"], "shots": dec(got["shots"]),
+            "sound.log": base64.b64decode(got["soundLog"] or ""), "home": dec(got["home"]),
+            "stderr": got["stderr"]}
+
+
+def scripted_differences(native, page):
+    out = []
+    if native["status"] != page["status"]:
+        out.append("exit status %r natively, %r in the page (%s)"
+                   % (native["status"], page["status"], page["stderr"].strip()))
+    for what in ("shots", "home"):
+        for name in sorted(set(native[what]) | set(page[what])):
+            a, b = native[what].get(name), page[what].get(name)
+            if a is None or b is None:
+                out.append("%s %s only %s" % (what, name, "natively" if b is None else "in the page"))
+            elif a != b:
+                out.append("%s %s differs (%d bytes natively, %d in the page)"
+                           % (what, name, len(a), len(b)))
+    a, b = native["sound.log"].splitlines(), page["sound.log"].splitlines()
+    if a != b:
+        first = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+        out.append("the sound log differs at line %d (%d lines natively, %d in the page): %r / %r"
+                   % (first + 1, len(a), len(b), a[first:first + 1], b[first:first + 1]))
+    return out
+
+
+def case_script(env):
+    """A key script named in the page's address plays headless in the tab:
+    every shot, the sound log and every file of the game directory come out
+    byte for byte as the native headless run of the same script gives them,
+    over a first start, a second one with the title and a day of care. A
+    script from another origin is refused and nothing plays."""
+    beside = os.path.join(env.work, "beside")
+    os.mkdir(beside)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), beside_handler(env.site, beside))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = "http://127.0.0.1:%d/" % server.server_port
+    home = tempfile.mkdtemp()
+    failures = []
+    try:
+        for i, (name, start, steps) in enumerate(SCRIPTED):
+            with open(os.path.join(beside, name + ".txt"), "w") as f:
+                f.write("\n".join(steps) + "\n")
+            query = {"script": "beside/%s.txt" % name, "start": start}
+            if i > 0:
+                # The game directory the run before left, as the page's export has it.
+                game_tar(home, os.path.join(beside, name + ".tar"))
+                query["home"] = "beside/%s.tar" % name
+            native = native_scripted(env.nuppel, home, start, steps)
+            if native["status"] != 0 or not native["shots"]:
+                raise Failure("native run %s: status %d, %s" % (name, native["status"],
+                                                               native["stderr"]))
+            page = Page(base + "index.html?" + urllib.parse.urlencode(query), env.downloads)
+            env.pages.append(page)
+            got = page_scripted(page)
+            failures += ["%s: %s" % (name, d) for d in scripted_differences(native, got)]
+            if "frames" in page.state() and page.state()["frames"]:
+                failures.append("%s: the scripted run drew on the canvas" % name)
+            dbs = page.d.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "indexedDB.databases().then((l) => done(l.map((d) => d.name)));")
+            if dbs:
+                failures.append("%s: the scripted run opened the pet's IndexedDB %r" % (name, dbs))
+            page.close()
+            env.pages.remove(page)
+            print("%s: %d shots, %d notes, %d files compared" % (
+                name, len(native["shots"]), len(native["sound.log"].splitlines()),
+                len(native["home"])))
+
+        # Another origin (another port) is another site: its script is refused.
+        other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), beside_handler(env.site, beside))
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        foreign = "http://127.0.0.1:%d/beside/hatch.txt" % other.server_port
+        page = Page(base + "index.html?" + urllib.parse.urlencode({"script": foreign}),
+                    env.downloads)
+        env.pages.append(page)
+        page.wait("the refusal", lambda: page.js(
+            "return nuppelPage.scripted && nuppelPage.scripted.done"), 30)
+        got = page.js("return nuppelPage.scripted")
+        if not got.get("refused") or "status" in got:
+            failures.append("a script from another origin was played: %r" % got)
+        other.shutdown()
+    finally:
+        server.shutdown()
+        shutil.rmtree(home)
+    if failures:
+        raise Failure("the page's headless runs differ from the native ones:\n  " +
+                      "\n  ".join(failures))
+
+
+# Every note Web Audio is given, as the page gives it: each square-wave
+# oscillator's frequency and its start and stop on the audio context's clock.
+NOTE_HOOK = """
+window.webAudioNotes = [];
+const start = OscillatorNode.prototype.start, stop = OscillatorNode.prototype.stop;
+OscillatorNode.prototype.start = function (when) {
+  this.loggedNote = { freq: this.frequency.value, type: this.type,
+                      start: when === undefined ? this.context.currentTime : when };
+  window.webAudioNotes.push(this.loggedNote);
+  return start.apply(this, arguments);
+};
+OscillatorNode.prototype.stop = function (when) {
+  if (this.loggedNote) this.loggedNote.end = when === undefined ? this.context.currentTime : when;
+  return stop.apply(this, arguments);
+};
+"""
+# The egg's knocks and the hatching, the same at every start of a new game.
+TUNE_UNTIL = 12.0
+# The frontend paces machine time by the page's clock within 1 %; a note's
+# start on the audio clock is rounded to the audio's render quantum besides.
+PACE = 0.01
+QUANTUM = 0.02
+
+
+def sounding(log):
+    """(start, frequency, duration) of each note that sounds, pauses left out."""
+    notes = []
+    for line in log.splitlines():
+        start, freq, duration = (float(v) for v in line.split())
+        if freq > 0:
+            notes.append((start, freq, duration))
+    return notes
+
+
+def tune_differences(native, heard):
+    """What differs between the notes Web Audio heard and the native ones:
+    the page's first note is the native note whose successors all agree."""
+    best = None
+    for k in range(len(native)):
+        diffs = []
+        t0, p0 = native[k][0], heard[0][0]
+        for i, (p, freq, duration) in enumerate(heard):
+            if k + i >= len(native):
+                diffs.append("note %d heard, none natively" % i)
+                break
+            n = native[k + i]
+            if n[0] >= TUNE_UNTIL:
+                break
+            if abs(freq - n[1]) > PACE * n[1]:
+                diffs.append("note %d at %.3fs: %.4f Hz, natively %.4f" % (i, n[0], freq, n[1]))
+            if abs(duration - n[2]) > PACE * n[2]:
+                diffs.append("note %d at %.3fs: %.4fs long, natively %.4f" % (i, n[0], duration,
+                                                                              n[2]))
+            late = (p - p0) - (n[0] - t0)
+            if abs(late) > PACE * (n[0] - t0) + QUANTUM:
+                diffs.append("note %d at %.3fs: %+.4fs off the native pace" % (i, n[0], late))
+        if best is None or len(diffs) < len(best[1]):
+            best = (k, diffs)
+        if not diffs:
+            break
+    return best
+
+
+def case_notes(env):
+    """The speaker's notes reach Web Audio as natively: the egg's knocks and
+    its hatching, from the click that lets the page sound, have the native
+    frequencies, lengths and spacing within the pace's 1 %. ESC then ends the
+    game in the page, which saves the pet and says goodbye."""
+    home = tempfile.mkdtemp()
+    work = tempfile.mkdtemp()
+    try:
+        script = os.path.join(work, "script.txt")
+        with open(script, "w") as f:
+            f.write("wait 14\nkey ESC\nwait 30\n")
+        log = os.path.join(work, "sound.log")
+        subprocess.run([env.nuppel, "--headless", "--home", home, "--script", script, "--start",
+                        now_text(), "--shots", work, "--sound-log", log], check=True, timeout=120)
+        native = sounding(open(log).read())
+    finally:
+        shutil.rmtree(home)
+        shutil.rmtree(work)
+    page = Page("http://127.0.0.1:%d/" % env.server.server_port, env.downloads,
+                before_page=NOTE_HOOK)
+    env.pages.append(page)
+    page.wait_running()
+    # A browser sounds only after the player's first gesture: a click on
+    # the picture, which is no key of the game.
+    page.d.find_element("id", "screen").click()
+    page.wait("the hatching's notes", lambda: (page.state().get("machineMs") or 0) >
+              TUNE_UNTIL * 1000 + 500, 60)
+    got = page.js("return window.webAudioNotes")
+    if not got:
+        raise Failure("Web Audio got no note (%d tones given to the page)"
+                      % page.state().get("tones", 0))
+    if any(n["type"] != "square" or "end" not in n for n in got):
+        raise Failure("not every note is a square wave that stops: %r" % got[:5])
+    heard = [(n["start"], n["freq"], n["end"] - n["start"]) for n in got]
+    k, diffs = tune_differences(native, heard)
+    within = [n for n in native[k:] if n[0] < TUNE_UNTIL]
+    if diffs:
+        raise Failure("Web Audio's notes differ from the native ones from note %d on:\n  %s"
+                      % (k, "\n  ".join(diffs[:12])))
+    if len(within) < 20 or native[k][0] > 2.0:
+        raise Failure("too few notes compared: %d, from %.3fs" % (len(within), native[k][0]))
+    print("%d notes heard as natively, from %.3fs to %.3fs" % (len(within), within[0][0],
+                                                                 within[-1][0]))
+    # ESC typed into the page ends the game there: the pet is saved.
+    page.keys("ESC")
+    page.wait("the game's end after ESC", lambda: page.state().get("exited"), 60)
+    if "Auf Wiedersehen" not in page.message():
+        raise Failure("the page after ESC says %r" % page.message())
+    if "nuppel.npl" not in page.stored_files():
+        raise Failure("the pet was not saved at ESC")
+
+
 CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print,
-         "tabs": case_tabs}
+         "tabs": case_tabs, "script": case_script,
+         "notes": case_notes}
 
 
 class Env:
     def __init__(self, site, nuppel):
+        self.site = site
         self.nuppel = nuppel
         self.work = tempfile.mkdtemp(prefix="nuppel-browser-")
         self.downloads = os.path.join(self.work, "downloads")

@@ -257,12 +257,6 @@
       state.refused = (state.refused || 0) + 1;
       return;
     }
-    const base64 = (bytes) => {
-      let s = "";
-      for (let i = 0; i < bytes.length; i += 8192)
-        s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-      return btoa(s);
-    };
     const packed = files.map((f) => ({ name: f.name, data: base64(f.data) }));
     sessionStorage.setItem(IMPORT_KEY, JSON.stringify(packed));
     location.reload();
@@ -299,8 +293,97 @@
 
   let lastNotice = "";
 
+  // ---- a scripted run: the headless frontend in the tab ----
+  // index.html?script=NAME[&home=NAME.tar][&start=YYYY-MM-DD HH:MM:SS]
+  // plays the key script NAME (served beside the page) headless on a game
+  // directory of its own, in memory: a fresh one, or the export NAME.tar.
+  // The player's pet in IndexedDB is never touched. Both files come from
+  // the page's own origin only. The run's shots, sound log and game
+  // directory are then in nuppelPage.scripted, each file as base64.
+  const query = new URLSearchParams(location.search);
+  const scripted = query.has("script") ? { done: false, stderr: "" } : null;
+  const RUN = "/skript";
+  async function fetchBeside(name) {
+    const url = new URL(name, location.href);
+    if (url.origin !== location.origin)
+      throw new Error(`„${name}“ liegt nicht bei dieser Seite`);
+    const r = await fetch(url, { credentials: "same-origin", redirect: "error" });
+    if (!r.ok) throw new Error(`„${name}“ gibt es nicht (${r.status})`);
+    return new Uint8Array(await r.arrayBuffer());
+  }
+  async function runScript() {
+    let script, home = null;
+    try {
+      script = await fetchBeside(query.get("script"));
+      if (query.has("home")) home = readTar(await fetchBeside(query.get("home")));
+    } catch (err) {
+      scripted.refused = err.message;
+      scripted.done = true;
+      say("Kein Skript gespielt: " + err.message);
+      return;
+    }
+    for (const d of [RUN, RUN + "/home", RUN + "/shots"]) mod.FS.mkdir(d);
+    mod.FS.writeFile(RUN + "/script.txt", script);
+    if (home) {
+      for (const f of home) {
+        if (f.name.startsWith("laufwerk-c/")) {
+          try { mod.FS.mkdir(RUN + "/home/laufwerk-c"); } catch (err) { /* made already */ }
+        }
+        mod.FS.writeFile(RUN + "/home/" + f.name, f.data);
+      }
+      mod.FS.writeFile(RUN + "/home/pfad.npl", RUN + "/home\r\n");
+    }
+    const args = ["--headless", "--home", RUN + "/home", "--script", RUN + "/script.txt",
+                  "--shots", RUN + "/shots", "--sound-log", RUN + "/sound.log"];
+    if (query.has("start")) args.push("--start", query.get("start"));
+    say("Ein Skript spielt …");
+    state.running = true;
+    try {
+      mod.callMain(args);
+    } catch (err) {
+      // An abort of the program, not an exit: it ended without its status.
+      scripted.stderr += String(err) + "\n";
+      scriptDone(null);
+    }
+  }
+  function base64(bytes) {
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 8192)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return btoa(s);
+  }
+  function scriptDone(status) {
+    const files = (dir, keep) => {
+      const out = {};
+      const walk = (d, rel) => {
+        for (const name of mod.FS.readdir(d)) {
+          if (name === "." || name === "..") continue;
+          const path = d + "/" + name;
+          const r = rel ? rel + "/" + name : name;
+          if (mod.FS.isDir(mod.FS.stat(path).mode)) walk(path, r);
+          else if (keep(r)) out[r] = base64(mod.FS.readFile(path));
+        }
+      };
+      walk(dir, "");
+      return out;
+    };
+    scripted.status = status;
+    scripted.shots = files(RUN + "/shots", (n) => n.endsWith(".png"));
+    scripted.home = files(RUN + "/home", (n) => !NOT_EXPORTED.has(n));
+    try {
+      scripted.soundLog = base64(mod.FS.readFile(RUN + "/sound.log"));
+    } catch (err) {
+      scripted.soundLog = null;
+    }
+    scripted.done = true;
+    state.running = false;
+    state.exited = true;
+    say(`Das Skript ist durchgespielt (Status ${status}).`);
+  }
+
   window.nuppelPage = {
     state,
+    scripted,
     show(rgba) {
       image.data.set(rgba);
       ctx.putImageData(image, 0, 0);
@@ -350,8 +433,15 @@
   const mod = window.Nuppel = {
     canvas,
     print: (t) => console.log(t),
-    printErr: (t) => console.warn(t),
+    printErr: (t) => {
+      if (scripted) scripted.stderr += t + "\n";
+      console.warn(t);
+    },
     onRuntimeInitialized() {
+      if (scripted) {
+        runScript();
+        return;
+      }
       mod.FS.mkdir(HOME);
       mod.FS.mount(mod.IDBFS, {}, HOME);
       oneTab().then(() => sync(true)).then(async () => {
@@ -368,7 +458,11 @@
         mod.callMain(["--frontend", "sdl", "--home", HOME]);
       });
     },
-    onExit() {
+    onExit(status) {
+      if (scripted) {
+        scriptDone(status);
+        return;
+      }
       sync(false).then(() => {
         state.running = false;
         state.exited = true;

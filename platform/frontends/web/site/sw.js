@@ -14,7 +14,12 @@ self.addEventListener("activate", (e) => {
     .then(() => self.clients.claim()));
 });
 self.addEventListener("fetch", (e) => {
-  if (e.request.method !== "GET" || new URL(e.request.url).origin !== location.origin) return;
+  const url = new URL(e.request.url);
+  if (e.request.method !== "GET" || url.origin !== location.origin) return;
+  // Only the site itself: a key script or a game directory beside it is
+  // fetched fresh each time, as its author last saved it.
+  const name = url.pathname.slice(url.pathname.lastIndexOf("/") + 1);
+  if (name !== "" && !FILES.includes(name)) return;
   e.respondWith(caches.open(CACHE).then(async (c) => {
     const cached = await c.match(e.request, { ignoreSearch: true });
     const fresh = fetch(e.request).then((r) => {
