@@ -919,6 +919,10 @@ def case_notes(env):
         raise Failure("the page after ESC says %r" % page.message())
     if "nuppel.npl" not in page.stored_files():
         raise Failure("the pet was not saved at ESC")
+    faults = [e["message"] for e in page.d.get_log("browser")
+              if e["level"] == "SEVERE" and e.get("source") == "javascript"]
+    if faults:
+        raise Failure("the game's end raised errors in the page: %r" % faults)
 
 
 CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print,

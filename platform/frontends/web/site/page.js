@@ -430,6 +430,12 @@
     notice(text) { say(lastNotice = text); },
   };
 
+  // The game's end unwinds its last turn by throwing the runtime's exit
+  // (platform/web/end_of_program.cpp); that is no fault to report.
+  window.addEventListener("error", (e) => {
+    if (e.error && e.error.name === "ExitStatus") e.preventDefault();
+  });
+
   const mod = window.Nuppel = {
     canvas,
     print: (t) => console.log(t),
