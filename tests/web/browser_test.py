@@ -614,9 +614,12 @@ def case_print(env):
             printed = page.wait("the print dialog", lambda: page.js("return window.printedText"))
             if printed.replace("\r\n", "\n") != native_text:
                 raise Failure("the print dialog got %r, the keepsake is %r" % (printed, native_text))
-            got = page.wait("the keepsake as downloads", lambda: sorted(
-                n for n in os.listdir(env.downloads) if n.startswith("grabstein-") and
-                not n.endswith(".crdownload")) if len(os.listdir(env.downloads)) >= 2 else None, 20)
+            # Both finished: one may still be on its way (.crdownload).
+            finished = lambda: sorted(n for n in os.listdir(env.downloads)
+                                      if n.startswith("grabstein-") and
+                                      not n.endswith(".crdownload"))
+            got = page.wait("the keepsake as downloads",
+                            lambda: finished() if len(finished()) >= 2 else None, 20)
             if [n[-4:] for n in got] != [".png", ".txt"]:
                 raise Failure("the downloads are %r" % got)
             with open(os.path.join(env.downloads, got[1]), "rb") as f:
