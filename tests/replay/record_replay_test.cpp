@@ -262,7 +262,7 @@ TEST_F(RecordedRun, ARecordingWantsAFolderOfItsOwn) {
     std::vector<std::string> before = files_below(game.home());
     Played rec = record_headless(CARE, START);
     EXPECT_EQ(rec.status, 2);
-    EXPECT_NE(rec.err.find("not empty"), std::string::npos) << rec.err;
+    EXPECT_NE(rec.err.find("nicht leer"), std::string::npos) << rec.err;
     EXPECT_EQ(files_below(recording()), std::vector<std::string>{"notizen.txt"});
     EXPECT_EQ(files_below(game.home()), before);
 }

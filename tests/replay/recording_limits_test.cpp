@@ -212,7 +212,7 @@ TEST_F(RecordingLimits, TheLatestEndARecordingMayNameReplaysToADifferenceNotBeyo
     });
     Played again = replay();
     EXPECT_EQ(again.status, 1) << again.out << again.err;
-    EXPECT_NE(again.out.find("recorded 999999940.000000 s"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("aufgenommen 999999940.000000 s"), std::string::npos) << again.out;
 }
 
 // A recording that stops short of its end.
