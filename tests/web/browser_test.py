@@ -659,6 +659,32 @@ def case_tabs(env):
         raise Failure("the second tab still says it waits: %r" % page.message())
 
 
+def mute_shown(page, on):
+    """The page's mute state and the tab's title as the window's title bar
+    says it; fenster.txt in IndexedDB keeps it for the next visit."""
+    want = "Nuppelchen \u2013 stumm" if on else "Nuppelchen"
+    page.wait("the sound %s" % ("off" if on else "on"), lambda: page.state().get("muted") == on
+              and page.js("return document.title") == want, 20)
+    page.wait("fenster.txt in IndexedDB with the sound %s" % ("off" if on else "on"),
+              lambda: (b"mute=1" in page.stored_files().get("fenster.txt", b"")) == on, 20)
+
+
+def case_mute(env):
+    """F10 switches the sound off and on again, as in the window; each
+    survives a reload."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    page = env.page()
+    page.wait_running()
+    mute_shown(page, False)
+    for on in (True, False):
+        ActionChains(page.d).send_keys(Keys.F10).perform()
+        mute_shown(page, on)
+        page.d.refresh()
+        page.wait_running()
+        mute_shown(page, on)
+
+
 # Key scripts that the page plays headless and the native game too, each on
 # the game directory the one before left: the egg hatched and fed; a second
 # start, the title in the page's own process, then care; a third with
@@ -827,6 +853,9 @@ OscillatorNode.prototype.stop = function (when) {
 """
 # The egg's knocks and the hatching, the same at every start of a new game.
 TUNE_UNTIL = 12.0
+# The spacing of the notes is compared from the third second on: the first
+# are the browser's busiest, compiling the module and opening storage.
+PACED_FROM = 3.0
 # The frontend paces machine time by the page's clock within 1 %; a note's
 # start on the audio clock is rounded to the audio's render quantum besides.
 PACE = 0.01
@@ -843,30 +872,41 @@ def sounding(log):
     return notes
 
 
-def tune_differences(native, heard):
-    """What differs between the notes Web Audio heard and the native ones:
-    the page's first note is the native note whose successors all agree."""
+def tune_differences(native, heard, k):
+    """What differs between the notes Web Audio heard and the native ones
+    from note k on, and how many native notes were compared."""
+    diffs, compared, ref = [], 0, None
+    for i, (p, freq, duration) in enumerate(heard):
+        if k + i >= len(native):
+            diffs.append("note %d heard, none natively" % i)
+            break
+        n = native[k + i]
+        if n[0] >= TUNE_UNTIL:
+            break
+        compared += 1
+        if abs(freq - n[1]) > PACE * n[1]:
+            diffs.append("note %d at %.3fs: %.4f Hz, natively %.4f" % (i, n[0], freq, n[1]))
+        if abs(duration - n[2]) > PACE * n[2]:
+            diffs.append("note %d at %.3fs: %.4fs long, natively %.4f" % (i, n[0], duration, n[2]))
+        if n[0] >= PACED_FROM:
+            if ref is None:
+                ref = (p, n[0])
+            late = (p - ref[0]) - (n[0] - ref[1])
+            if abs(late) > PACE * (n[0] - ref[1]) + QUANTUM:
+                diffs.append("note %d at %.3fs: %+.4fs off the native pace" % (i, n[0], late))
+    return diffs, compared
+
+
+def heard_as_native(native, heard):
+    """The native note the page's first heard note is (the one from which
+    all agree, or else the closest), its differences and the notes compared."""
     best = None
     for k in range(len(native)):
-        diffs = []
-        t0, p0 = native[k][0], heard[0][0]
-        for i, (p, freq, duration) in enumerate(heard):
-            if k + i >= len(native):
-                diffs.append("note %d heard, none natively" % i)
-                break
-            n = native[k + i]
-            if n[0] >= TUNE_UNTIL:
-                break
-            if abs(freq - n[1]) > PACE * n[1]:
-                diffs.append("note %d at %.3fs: %.4f Hz, natively %.4f" % (i, n[0], freq, n[1]))
-            if abs(duration - n[2]) > PACE * n[2]:
-                diffs.append("note %d at %.3fs: %.4fs long, natively %.4f" % (i, n[0], duration,
-                                                                              n[2]))
-            late = (p - p0) - (n[0] - t0)
-            if abs(late) > PACE * (n[0] - t0) + QUANTUM:
-                diffs.append("note %d at %.3fs: %+.4fs off the native pace" % (i, n[0], late))
+        if native[k][0] >= PACED_FROM:
+            break
+        diffs, compared = tune_differences(native, heard, k)
         if best is None or len(diffs) < len(best[1]):
-            best = (k, diffs)
+            best = (k, diffs, compared)
         if not diffs:
             break
     return best
@@ -906,15 +946,17 @@ def case_notes(env):
     if any(n["type"] != "square" or "end" not in n for n in got):
         raise Failure("not every note is a square wave that stops: %r" % got[:5])
     heard = [(n["start"], n["freq"], n["end"] - n["start"]) for n in got]
-    k, diffs = tune_differences(native, heard)
-    within = [n for n in native[k:] if n[0] < TUNE_UNTIL]
+    found = heard_as_native(native, heard)
+    if found is None:
+        raise Failure("Web Audio heard its first note only after %.1fs" % PACED_FROM)
+    k, diffs, compared = found
     if diffs:
-        raise Failure("Web Audio's notes differ from the native ones from note %d on:\n  %s"
-                      % (k, "\n  ".join(diffs[:12])))
-    if len(within) < 20 or native[k][0] > 2.0:
-        raise Failure("too few notes compared: %d, from %.3fs" % (len(within), native[k][0]))
-    print("%d notes heard as natively, from %.3fs to %.3fs" % (len(within), within[0][0],
-                                                                 within[-1][0]))
+        raise Failure("Web Audio's notes differ from the native ones from their %.3fs on:\n  %s"
+                      % (native[k][0], "\n  ".join(diffs[:12])))
+    if compared < 20 or native[k + compared - 1][0] < 9.5:
+        raise Failure("too few notes heard: %d, from %.3fs" % (compared, native[k][0]))
+    print("%d notes heard as natively, from %.3fs to %.3fs" % (
+        compared, native[k][0], native[k + compared - 1][0]))
     # ESC typed into the page ends the game there: the pet is saved.
     page.keys("ESC")
     page.wait("the game's end after ESC", lambda: page.state().get("exited"), 60)
@@ -929,8 +971,7 @@ def case_notes(env):
 
 
 CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print,
-         "tabs": case_tabs, "script": case_script,
-         "notes": case_notes}
+         "tabs": case_tabs, "mute": case_mute, "script": case_script, "notes": case_notes}
 
 
 class Env:
