@@ -212,3 +212,158 @@ INSTANTIATE_TEST_SUITE_P(Frontends, Suspended, ::testing::ValuesIn(FRONTENDS),
                          testing_support::NameField{});
 
 }  // namespace
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A wall clock the test sets by hand.
+class HandClock : public pc::WallClock {
+  public:
+    // The calendar starts half a second into a second, so that a second
+    // turns at machine time 500 ms.
+    HandClock() : start_(Steady::time_point{} + hours(1000)), now_(start_) {}
+    Steady::time_point now() const override { return now_; }
+    double epoch_seconds() const override {
+        return 1'000'000'000.5 + std::chrono::duration<double>(now_ - start_).count();
+    }
+    void sleep_until(Steady::time_point t) const override { now_ = std::max(now_, t); }
+    void set_ms(std::int64_t ms) { now_ = start_ + milliseconds(ms); }
+    Steady::time_point at_ms(std::int64_t ms) const { return start_ + milliseconds(ms); }
+
+  private:
+    Steady::time_point start_;
+    mutable Steady::time_point now_;
+};
+
+constexpr std::int64_t FRAME_US = 14'268;
+constexpr std::int64_t MS = 1000;
+
+// A pace at machine time 0 on a hand clock, stepped frame by frame as a
+// frontend does: it waits until wait_until() says (the wall reaching it),
+// unless a key comes first.
+struct IdleFixture {
+    HandClock clock;
+    pc::Pace pace{0, clock};
+    std::int64_t machine_us = 0;
+
+    // When machine time `us` is due, as long as the pace holds no lag.
+    pc::Pace::Steady::time_point due_of(std::int64_t us) const {
+        return clock.at_ms(0) + microseconds(us);
+    }
+    // One frame boundary: returns until when the frontend may wait there,
+    // and lets the wall get there.
+    pc::Pace::Steady::time_point frame(pc::Pace::Moment moment = {}) {
+        auto until = pace.wait_until(machine_us, moment);
+        clock.sleep_until(until);
+        machine_us += FRAME_US;
+        return until;
+    }
+    // Still frames until one may wait well beyond its due moment (an idle
+    // sleep); gives the wait's end, the wall still at that frame.
+    pc::Pace::Steady::time_point next_idle_sleep() {
+        for (;;) {
+            auto until = pace.wait_until(machine_us, {});
+            if (until > due_of(machine_us) + milliseconds(100)) return until;
+            clock.sleep_until(until);
+            machine_us += FRAME_US;
+        }
+    }
+};
+
+TEST(IdlePace, AStillPictureLetsTheWallRunAheadAndMachineTimeCatchUp) {
+    IdleFixture f;
+    auto until = f.next_idle_sleep();
+    // The first second after the start keeps the frame's pace.
+    EXPECT_GE(f.machine_us, 1000 * MS - FRAME_US);
+    EXPECT_LE(f.machine_us, 1100 * MS);
+    // Never more than an idle step, and never past the next second (the
+    // calendar's seconds turn at machine time 500 ms, 1500 ms, ...).
+    EXPECT_LE(until, f.due_of(f.machine_us) + pc::Pace::IDLE_STEP);
+    EXPECT_LE(until, f.due_of(1500 * MS));
+    f.clock.sleep_until(until);
+    // Machine time then catches up without waiting.
+    int waits = 0;
+    while (f.machine_us < 1490 * MS) {
+        f.machine_us += FRAME_US;
+        if (f.pace.wait_until(f.machine_us, {}) > f.clock.now()) ++waits;
+    }
+    EXPECT_EQ(waits, 0);
+    // Over ten idle seconds, a few waits a second.
+    int wakes = 0;
+    while (f.machine_us < 11'500 * MS) {
+        auto before = f.clock.now();
+        f.frame();
+        if (f.clock.now() > before) ++wakes;
+    }
+    EXPECT_LE(wakes, 10 * 3);
+    // The wall is never further ahead than an idle step.
+    EXPECT_LE(f.clock.now() - f.due_of(f.machine_us), pc::Pace::IDLE_STEP);
+}
+
+// Whatever moves keeps the frame's pace: each of these frames waits exactly
+// until it is due, however long nothing moved before.
+struct LivelyCase {
+    const char* name;
+    pc::Pace::Moment moment;
+};
+
+class LivelyPace : public ::testing::TestWithParam<LivelyCase> {};
+
+TEST_P(LivelyPace, KeepsEveryFrameOnTime) {
+    IdleFixture f;
+    f.clock.sleep_until(f.next_idle_sleep());
+    // Caught up with the wall after the idle sleep.
+    while (f.pace.wait_until(f.machine_us, {}) <= f.clock.now()) f.machine_us += FRAME_US;
+    for (int i = 0; i < 140; ++i) {
+        auto due = f.due_of(f.machine_us);
+        EXPECT_EQ(f.frame(GetParam().moment), due) << "frame " << i;
+    }
+}
+
+const LivelyCase LIVELY[] = {
+    {"a_note_sounding", {false, true, false}},
+    {"a_key_half_typed", {false, false, true}},
+    {"the_picture_moving", {true, false, false}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, LivelyPace, ::testing::ValuesIn(LIVELY),
+                         testing_support::NameField{});
+
+TEST(IdlePace, APictureThatChangesWhileCatchingUpIsShownAtOnceAndKeepsItsPace) {
+    IdleFixture f;
+    f.clock.sleep_until(f.next_idle_sleep());
+    f.machine_us += FRAME_US;
+    auto wall = f.clock.now();
+    ASSERT_GT(wall, f.due_of(f.machine_us));
+    // The pet moves (away from a turning second): shown now, not later, and
+    // the frames after it follow a frame apart.
+    pc::Pace::Moment moved{true, false, false};
+    EXPECT_EQ(f.frame(moved), wall);
+    EXPECT_EQ(f.frame(moved), wall + microseconds(FRAME_US));
+    EXPECT_EQ(f.frame(moved), wall + microseconds(2 * FRAME_US));
+    // Still frames soon after keep the pace too (a pause the game keeps, a
+    // reaction the player may be timing).
+    for (int i = 3; i < 60; ++i) EXPECT_EQ(f.frame(), wall + microseconds(i * FRAME_US));
+}
+
+TEST(IdlePace, AKeyTypedDuringAnIdleSleepLandsAtItsMomentOfMachineTime) {
+    IdleFixture f;
+    auto until = f.next_idle_sleep();
+    const std::int64_t sleeping_at = f.machine_us;
+    // A key comes 200 ms into the sleep, which it ends.
+    auto key_wall = f.clock.now() + milliseconds(200);
+    ASSERT_LT(key_wall, until);
+    f.clock.sleep_until(key_wall);
+    f.pace.input();
+    std::int64_t lands = f.pace.landing_us(sleeping_at);
+    EXPECT_EQ(lands, std::chrono::duration_cast<microseconds>(key_wall - f.clock.at_ms(0)).count());
+    EXPECT_GT(lands, sleeping_at + 150 * MS);
+    // Kept in step frame by frame, a key lands at once.
+    IdleFixture g;
+    g.frame();
+    g.pace.input();
+    EXPECT_EQ(g.pace.landing_us(g.machine_us), g.machine_us);
+}
+
+}  // namespace

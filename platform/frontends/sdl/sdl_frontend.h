@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,17 +37,30 @@ class SdlFrontend : public Frontend {
 
     bool open(const Options& o, std::string* error);
     void tick(Machine& m) override;
-    void tone(const Tone& t) override { audio_.play(t, machine().now_us()); }
+    void tone(const Tone& t) override {
+        std::int64_t now_us = machine().now_us();
+        audio_.play(t, now_us, pace_ ? pace_->wall_ns_at(now_us) : 0);
+    }
     double start_epoch_seconds() const override {
         return pace_ ? pace_->start_epoch_seconds() : 0.0;
     }
     void close() override;
+
+    // How many frames went to the screen so far (for tests: an unchanged
+    // frame is not shown again).
+    std::int64_t frames_presented() const { return frames_presented_; }
+    const AudioOut& audio() const { return audio_; }
 
   private:
     bool open_window(std::string* error);
     void handle(const SDL_Event& e, Machine& m);
     void act(WindowAction a, Machine& m);
     void keep_pace(Machine& m);
+    // A key for the game, landing at the machine time that matches the moment
+    // it was typed.
+    void type(const KeyPress& k);
+    void land_keys(Machine& m);
+    bool frame_changed(const std::uint8_t* frame) const;
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
@@ -82,6 +96,14 @@ class SdlFrontend : public Frontend {
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
+
+    struct Typed {
+        std::int64_t at_us;
+        KeyPress key;
+    };
+    std::deque<Typed> typed_;
+    bool woken_by_key_ = false;
+    std::int64_t frames_presented_ = 0;
 
     const WallClock& clock_;
     std::optional<Pace> pace_;
