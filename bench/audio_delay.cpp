@@ -68,12 +68,11 @@ class FileWatch {
             static_cast<double>(steps_.back().wall_ns - steps_.front().wall_ns) /
             static_cast<double>(steps_.back().end - steps_.front().end);
         auto left_at = [&](std::int64_t s) {
-            auto step = std::upper_bound(
-                steps_.begin(), steps_.end(), s,
-                [](std::int64_t v, const Step& st) { return v < st.end; });
+            auto step = std::upper_bound(steps_.begin(), steps_.end(), s,
+                                         [](std::int64_t v, const Step& st) { return v < st.end; });
             if (step == steps_.end()) --step;
-            return step->wall_ns -
-                   static_cast<std::int64_t>(static_cast<double>(step->end - 1 - s) * per_sample_ns);
+            return step->wall_ns - static_cast<std::int64_t>(
+                                       static_cast<double>(step->end - 1 - s) * per_sample_ns);
         };
         std::int64_t quiet = RATE;
         for (std::size_t i = 0; i < samples_.size(); ++i) {
@@ -207,7 +206,8 @@ int run_all() {
         for (std::size_t i = 1; i < due.size(); ++i)
             std::printf("shown %+.1f ms\n", static_cast<double>(due[i] - due[i - 1]) / 1e6);
         for (std::size_t i = 1; i < runs.size(); ++i)
-            std::printf("heard %+.1f ms\n", static_cast<double>(runs[i].wall_ns - runs[i - 1].wall_ns) / 1e6);
+            std::printf("heard %+.1f ms\n",
+                        static_cast<double>(runs[i].wall_ns - runs[i - 1].wall_ns) / 1e6);
     }
     if (runs.size() != due.size()) {
         std::printf("audio_delay: %zu notes heard, %zu shown\n", runs.size(), due.size());
@@ -225,12 +225,14 @@ int run_all() {
     double median = sorted[sorted.size() / 2];
     double worst = 0;
     for (double d : delays) worst = std::max(worst, std::abs(d));
-    std::printf("sound after its picture%s: median %.1f ms, at most %.1f ms; %d of %d notes not whole\n",
-                g_load ? " (cores busy)" : "", median, worst, dropouts, NOTES);
+    std::printf(
+        "sound after its picture%s: median %.1f ms, at most %.1f ms; %d of %d notes not whole\n",
+        g_load ? " (cores busy)" : "", median, worst, dropouts, NOTES);
     if (const char* results = std::getenv("NUPPEL_BENCH_RESULTS"); results && *results) {
         if (std::FILE* f = std::fopen(results, "a")) {
             const char* suffix = g_load ? "_load" : "";
-            std::fprintf(f, "audio_delay%s_ms %.1f\naudio_delay%s_max_ms %.1f\naudio_dropouts%s %d\n",
+            std::fprintf(f,
+                         "audio_delay%s_ms %.1f\naudio_delay%s_max_ms %.1f\naudio_dropouts%s %d\n",
                          suffix, median, suffix, worst, suffix, dropouts);
             std::fclose(f);
         }

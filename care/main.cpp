@@ -1,7 +1,13 @@
 #include "care/care.h"
+#include "care/kept_records.h"
 #include "platform/boot.h"
 
 int main(int argc, char** argv) {
-    return pc::run_program(argc, argv, {"nuppel", "Nuppelchen, das Küken zum Pflegen.", true},
-                           run_game);
+    pc::ProgramInfo info;
+    info.name = "nuppel";
+    info.description = "Nuppelchen, das Küken zum Pflegen.";
+    info.one_at_a_time = true;
+    info.list_kept = list_kept_records;
+    info.restore_kept = restore_kept_record;
+    return pc::run_program(argc, argv, info, run_game);
 }

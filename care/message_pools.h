@@ -69,6 +69,24 @@ inline constexpr MessagePool GOODBYE{pool_texts::GOODBYE, true};
 // Drawn from the sequence seeded when the game started.
 inline constexpr MessagePool GREETING{pool_texts::GREETING, false};
 
+// Every pool by the name the code gives it, for whoever lists what the pet
+// can say (the README's table is held to this).
+struct NamedPool {
+    std::string_view name;
+    MessagePool pool;
+};
+inline constexpr std::array<NamedPool, 11> ALL_POOLS = {{{"SICK", SICK},
+                                                         {"DIRT", DIRT},
+                                                         {"HUNGER", HUNGER},
+                                                         {"FULL", FULL},
+                                                         {"CLEAN", CLEAN},
+                                                         {"PLAY", PLAY},
+                                                         {"INJECT", INJECT},
+                                                         {"SLEEPY", SLEEPY},
+                                                         {"AWAKE", AWAKE},
+                                                         {"GOODBYE", GOODBYE},
+                                                         {"GREETING", GREETING}}};
+
 // Number n of a pool of `count` texts for a random value u in [0, 1):
 // INT(u * count) + 1.
 int pool_choice(float u, int count);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 
 // The twelve fields of nuppel.npl, in file order.
@@ -38,6 +38,10 @@ struct RunValues {
     std::int16_t lose_heart = 0;
     Sprite egg_sprite;
     std::int16_t keep_saved_time = 0;
+    // The number of the last save of the record, on disk in the line after
+    // its twelve fields; every save counts on by one, so that the newer of
+    // the two copies is known without trusting the clock.
+    std::uint64_t save_count = 0;
 };
 
 inline bool is_ill(const PetState& p) {
@@ -52,5 +56,6 @@ inline bool is_well(const PetState& p) {
 std::optional<std::vector<std::string>> read_record_fields(const std::string& root_path);
 // The twelve fields converted, with the rule that 59 neglect is already 60.
 PetState convert_record(const std::vector<std::string>& fields);
-// The twelve lines of nuppel.npl.
-FieldWriter record_file(const PetState& p);
+// The twelve lines of nuppel.npl, and after them the number of this save
+// (which readers of the twelve fields never look at).
+FieldWriter record_file(const PetState& p, std::uint64_t save_number);

@@ -42,7 +42,7 @@ PetState convert_record(const std::vector<std::string>& f) {
     return p;
 }
 
-FieldWriter record_file(const PetState& p) {
+FieldWriter record_file(const PetState& p, std::uint64_t save_number) {
     FieldWriter w;
     w.text(p.new_pet)
         .number(p.age_days)
@@ -55,6 +55,7 @@ FieldWriter record_file(const PetState& p) {
         .number(p.sickness)
         .number(p.dirty)
         .number(p.asleep)
-        .text(p.saved_time);
+        .text(p.saved_time)
+        .line(std::to_string(save_number));
     return w;
 }

@@ -9,7 +9,7 @@
 #include "care/saving.h"
 #include "care/screen_calls.h"
 #include "colours/colours.h"
-#include "memorial/memorial.h"
+#include "readme/readme.h"
 #include "panel/panel.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
@@ -25,9 +25,12 @@ struct Run {
     // disk is the only truth and must not be touched.
     bool pet_in_hand = false;
     bool save_failed = false;
-    // The installation could not write its files: the run ends before a
-    // pet hatches, rather than hatching one at every start.
-    bool cannot_install = false;
+    // The installation, or the newborn's first save, could not write its
+    // files: the run ends before a pet is played that would be lost.
+    bool cannot_play = false;
+    // Why the start installs anew over what stood there, for the note
+    // beside a record put aside.
+    std::string why_install;
 };
 
 void say(PetState& p, RunValues& v, std::string_view text) {
@@ -53,7 +56,7 @@ bool install(Run& r) {
         report_problem(std::string(cannot) + "pfad.npl lässt sich nicht schreiben.");
         return false;
     }
-    if (!keep_old_records(r.v.root_path)) return false;
+    if (!keep_old_records(r.v.root_path, r.why_install)) return false;
     r.pet.new_pet = "ja";
     FieldWriter w;
     w.text(r.pet.new_pet);
@@ -106,14 +109,11 @@ void greet(Run& r) {
     }
 }
 
-void birth(Run& r) {
+// false when the newborn could not be saved: it is not played, rather than
+// cared for and lost at the next start.
+bool birth(Run& r) {
     PetState& p = r.pet;
     RunValues& v = r.v;
-    FieldWriter born;
-    born.text(date_text());
-    write_file("geboren.npl", born);
-    run_command("copy geboren.npl " + v.root_path);
-
     v.pet_x = PET_X;
     v.pet_y = NEWBORN_Y;
     p.neglect = 0;
@@ -126,6 +126,13 @@ void birth(Run& r) {
     p.asleep = FLAG_CLEAR;
     p.weight = 20;
     p.satiety = 0;
+    // A whole record must fit before the egg hatches; "ja" still, so that a
+    // start after a crash lets it hatch again.
+    if (!save_record(p, v)) return false;
+    FieldWriter born;
+    born.text(date_text());
+    write_file("geboren.npl", born);
+    run_command("copy geboren.npl " + v.root_path);
 
     draw_light(p.lights_out);
     hatch_animation(v.egg_sprite, v.speed_count);
@@ -137,6 +144,8 @@ void birth(Run& r) {
     p.new_pet = "nein";
     p.satiety = 0;
     p.happiness = 2;
+    // The newborn is on disk before the first care, not only at the end.
+    return save_record(p, v);
 }
 
 // The record and the speed count go to disk; then the readme and the root
@@ -145,10 +154,11 @@ void save(Run& r) {
     const pc::DeferStop hold_stops;
     PetState& p = r.pet;
     renew_saved_moment(p, r.v);
-    bool home = write_file("nuppel.npl", record_file(p));
+    ++r.v.save_count;
+    bool home = write_file("nuppel.npl", record_file(p, r.v.save_count));
     bool speed = write_speed(r.v.speed_count);
     write_readme();
-    bool root = store_root_copy(p, r.v.root_path, home);
+    bool root = store_root_copy(p, r.v, home);
     report_unsaved(home, root, r.v.root_path);
     if (!home || !root || !speed) r.save_failed = true;
 }
@@ -166,10 +176,15 @@ void start_and_play(Run& r) {
     seed_random(seconds_since_midnight());
 
     std::optional<std::vector<std::string>> fields;
-    if (read_path_file(v)) fields = read_trusted_record(v.root_path);
+    if (read_path_file(v)) {
+        fields = read_trusted_record(v.root_path, &v.save_count);
+        r.why_install = "kein lesbarer Stand beim Start";
+    } else {
+        r.why_install = "pfad.npl fehlte beim Start";
+    }
     if (!fields) {
         if (!install(r)) {
-            r.cannot_install = true;
+            r.cannot_play = true;
             return;
         }
     } else {
@@ -187,10 +202,13 @@ void start_and_play(Run& r) {
         v.pet_y = NEWBORN_Y;
         if (p.new_pet == "nein") greet(r);
     }
-    if (p.new_pet == "ja") {
-        birth(r);
-        // The newborn is on disk before the first care, not only at the end.
-        save_record(p, v);
+    if (p.new_pet == "ja" && !birth(r)) {
+        report_problem(
+            "Das neue Nuppelchen kann nicht gespeichert werden und wird nicht gespielt "
+            "(no room for the record: the pet is not played).");
+        r.pet_in_hand = false;
+        r.cannot_play = true;
+        return;
     }
     if (!is_dead(p.neglect)) {
         care_loop(p, v);
@@ -214,7 +232,7 @@ int run_game() {
         }
         return stop.exit_status != 0 ? stop.exit_status : (r.save_failed ? 1 : 0);
     }
-    if (r.cannot_install) {
+    if (r.cannot_play) {
         clear_screen();
         return 1;
     }

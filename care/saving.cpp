@@ -5,9 +5,9 @@ void renew_saved_moment(PetState& p, const RunValues& r) {
     p.saved_date = date_text();
 }
 
-bool store_root_copy(const PetState& p, const std::string& root_path, bool home_written) {
-    if (home_written) return run_command("copy nuppel.npl " + root_path);
-    return write_file(root_path + "nuppel.npl", record_file(p));
+bool store_root_copy(const PetState& p, const RunValues& r, bool home_written) {
+    if (home_written) return run_command("copy nuppel.npl " + r.root_path);
+    return write_file(r.root_path + "nuppel.npl", record_file(p, r.save_count));
 }
 
 void report_unsaved(bool home_written, bool root_written, const std::string& root_path) {
@@ -18,13 +18,14 @@ void report_unsaved(bool home_written, bool root_written, const std::string& roo
     report_problem("Der Stand des Nuppelchens konnte nicht gespeichert werden: " + where);
 }
 
-bool save_record(const PetState& live, const RunValues& r) {
+bool save_record(const PetState& live, RunValues& r) {
     PetState p = live;
     renew_saved_moment(p, r);
-    bool home = write_file("nuppel.npl", record_file(p));
+    ++r.save_count;
+    bool home = write_file("nuppel.npl", record_file(p, r.save_count));
     // Written, not copied: a failing copy command prints its complaint on
     // the screen, over the room, where the end of a run has wiped it first.
-    bool root = write_file(r.root_path + "nuppel.npl", record_file(p));
+    bool root = write_file(r.root_path + "nuppel.npl", record_file(p, r.save_count));
     report_unsaved(home, root, r.root_path);
     return home && root;
 }

@@ -17,7 +17,7 @@ void renew_saved_moment(PetState& p, const RunValues& r);
 // The root copy, once nuppel.npl is written: copied from it as always, or,
 // when nuppel.npl could not be written, written directly so that one copy
 // at least holds the pet as it is now.
-bool store_root_copy(const PetState& p, const std::string& root_path, bool home_written);
+bool store_root_copy(const PetState& p, const RunValues& r, bool home_written);
 
 // One line for the player naming the copies a save could not write.
 void report_unsaved(bool home_written, bool root_written, const std::string& root_path);
@@ -26,8 +26,9 @@ void report_unsaved(bool home_written, bool root_written, const std::string& roo
 // and time renewed but without the point for leaving an awake pet, the
 // speed count or the readme, and the root copy written rather than copied,
 // so that nothing is printed over the room; the pet in hand is left as it
-// is. false, and the player told on stderr, when a copy could not be written.
-bool save_record(const PetState& p, const RunValues& r);
+// is, the save counted. false, and the player told, when a copy could not
+// be written.
+bool save_record(const PetState& p, RunValues& r);
 
 // speed.txt: read at start, held to 0..SPEED_COUNT_MAX; made anew with 1000
 // when missing, and the player told when it was there but unreadable or

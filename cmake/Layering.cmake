@@ -26,12 +26,14 @@ endmacro()
 #            folder    may include
 nuppel_layer(pet)
 nuppel_layer(colours)
+nuppel_layer(lettering platform/pc.h)
 nuppel_layer(scene     colours pet platform/pc.h)
 nuppel_layer(panel     colours pet platform/pc.h)
-nuppel_layer(memorial  colours pet platform/pc.h)
+nuppel_layer(memorial  colours pet lettering platform/pc.h)
+nuppel_layer(readme    lettering platform/pc.h)
 nuppel_layer(games     colours pet scene panel platform/pc.h)
-nuppel_layer(care      colours pet scene panel games memorial platform/pc.h)
-nuppel_layer(title     colours memorial scene platform/pc.h)
+nuppel_layer(care      colours pet scene panel games memorial readme platform/pc.h)
+nuppel_layer(title     colours lettering scene platform/pc.h)
 
 # What the main.cpp of a game folder may include besides its own folder.
 set(NUPPEL_MAIN_MAY_INCLUDE platform/boot.h)

@@ -50,8 +50,28 @@ function(nuppel_web_programs)
                       "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']")
   set_target_properties(nuppel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
   set_target_properties(nuppel vorspann PROPERTIES SUFFIX .js)
-  file(GLOB _site_files ${PROJECT_SOURCE_DIR}/platform/frontends/web/site/*)
+  # The page's icons are the desktop's: the chick drawn by make_icon, run
+  # under Node at build time.
+  add_executable(nuppel_make_icon ${PROJECT_SOURCE_DIR}/packaging/make_icon.cpp)
+  target_link_libraries(nuppel_make_icon PRIVATE nuppel_scene nuppel_warnings)
+  target_link_options(nuppel_make_icon PRIVATE ${NUPPEL_WEB_LINK_FLAGS} -sENVIRONMENT=node
+                      -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+  set_target_properties(nuppel_make_icon PROPERTIES SUFFIX .js)
+  find_program(NUPPEL_NODE node REQUIRED)
+  set(_icons "")
+  set(_icon_copies "")
+  foreach(size 64 128 256)
+    list(APPEND _icons ${PROJECT_BINARY_DIR}/icon/icons/hicolor/${size}x${size}/apps/nuppel.png)
+    list(APPEND _icon_copies COMMAND ${CMAKE_COMMAND} -E copy
+         ${PROJECT_BINARY_DIR}/icon/icons/hicolor/${size}x${size}/apps/nuppel.png
+         ${PROJECT_BINARY_DIR}/site/icon-${size}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${_icons}
+    COMMAND ${NUPPEL_NODE} $<TARGET_FILE:nuppel_make_icon> ${PROJECT_BINARY_DIR}/icon
+    DEPENDS nuppel_make_icon COMMENT "Drawing the newborn chick for the page's icons")
+  file(GLOB _site_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/frontends/web/site/*)
   add_custom_target(nuppel_site ALL
     COMMAND ${CMAKE_COMMAND} -E copy ${_site_files} ${PROJECT_BINARY_DIR}/site/
-    DEPENDS ${_site_files} nuppel)
+    ${_icon_copies}
+    DEPENDS ${_site_files} ${_icons} nuppel)
 endfunction()

@@ -20,12 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TrustedCopy choice = choose_record(root_fields, home_fields);
     const RecordFields& trusted = choice == TrustedCopy::HOME ? home_fields : root_fields;
-    if (choice == TrustedCopy::HOME && !is_whole_record(home_fields)) std::abort();
+    if (choice == TrustedCopy::HOME && !is_whole_record(home_fields) &&
+        !is_living_record(home_fields))
+        std::abort();
 
     PetState p = convert_record(trusted);
     p.saved_date = "12-23-2026";
     p.saved_time = "10:00:00";
-    RecordFields again = pc::parse_fields(record_file(p).contents(), 2001);
+    RecordFields again = pc::parse_fields(record_file(p, 1).contents(), 2001);
     if (!is_whole_record(again)) std::abort();
     PetState q = convert_record(again);
     if (q.age_days != p.age_days || q.happiness != p.happiness || q.satiety != p.satiety ||

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/frontends/sdl/sdl_settings.h"
+#include "platform/frontends/window_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    pc::sdl::WindowSettings s = pc::sdl::parse_window_settings(text);
+    pc::WindowSettings s = pc::parse_window_settings(text);
     if ((s.width == 0) != (s.height == 0)) std::abort();
     if (s.width != 0 && (s.width < 100 || s.width > 16384 || s.height < 100 || s.height > 16384)) {
         std::abort();
     }
-    if (!(pc::sdl::parse_window_settings(pc::sdl::format_window_settings(s)) == s)) std::abort();
+    if (!(pc::parse_window_settings(pc::format_window_settings(s)) == s)) std::abort();
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 
@@ -146,10 +146,16 @@ void basket_game(std::int16_t& happiness, float& speed_count) {
     // The step that starts the eleventh grain is the last, so ten are played;
     // Esc ends the game after the step that reads it.
     std::string pressed;
-    do {
-        pressed = read_key();
-        step(f, pressed, happiness);
-    } while (f.grains != GRAINS + 1 && pressed != game_keys::ESC);
+    try {
+        do {
+            pressed = read_key();
+            step(f, pressed, happiness);
+        } while (f.grains != GRAINS + 1 && pressed != game_keys::ESC);
+    } catch (const pc::StopRun&) {
+        // Stopped: the grains caught so far count as at Esc.
+        if (f.caught >= CAUGHT_FOR_A_HEART) add16(happiness, 1);
+        throw;
+    }
     draw_rim(f.basket_x, f.basket_y, RIM);
     draw_line(f.basket_x - 8, f.basket_y + 4, f.basket_x + 8, f.basket_y + 4, GRAIN_AND_BASKET);
     if (f.caught >= CAUGHT_FOR_A_HEART) add16(happiness, 1);

@@ -10,7 +10,7 @@
 #include "games/game_screen.h"
 #include "games/games.h"
 #include "panel/panel.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 
@@ -127,7 +127,15 @@ void games_menu(std::int16_t& weight, std::int16_t& age_days, std::int16_t& lose
     const int row = choose_row(band, pressed);
     if (pressed == game_keys::ENTER) {
         const auto entry = static_cast<std::size_t>((row - FIRST_ROW) / ROW_STEP);
-        band.rows[entry].play(happiness, speed_count);
+        try {
+            band.rows[entry].play(happiness, speed_count);
+        } catch (const pc::StopRun&) {
+            // Stopped in the game: it has ended as its own end would, and the
+            // food unit it costs is taken before the run ends and saves.
+            lose_food_unit = FLAG_SET;
+            draw_status_panel(weight, age_days, lose_food_unit, lose_heart, satiety, happiness);
+            throw;
+        }
         lose_food_unit = FLAG_SET;
     }
     back_to_the_room(weight, age_days, lose_food_unit, lose_heart, key, satiety, happiness,

@@ -7,7 +7,7 @@
 #include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 
@@ -168,13 +168,22 @@ void reaction_game(std::int16_t& happiness, float& speed_count) {
     clear_screen();
     draw_board();
     int hits = 0;
-    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        if (play_attempt(attempt, hits, speed_count) == Verdict::LEFT) {
-            play_music("o3 l30cdf");
-        } else {
-            play_music("o1 l10 c");
+    // Three hits give one heart, four or five give two; a stop counts the
+    // hits made so far.
+    auto reward = [&] {
+        if (ATTEMPTS - hits < 3) add16(happiness, hits / 2);
+    };
+    try {
+        for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+            if (play_attempt(attempt, hits, speed_count) == Verdict::LEFT) {
+                play_music("o3 l30cdf");
+            } else {
+                play_music("o1 l10 c");
+            }
         }
+    } catch (const pc::StopRun&) {
+        reward();
+        throw;
     }
-    // Three hits give one heart, four or five give two.
-    if (ATTEMPTS - hits < 3) add16(happiness, hits / 2);
+    reward();
 }

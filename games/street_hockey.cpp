@@ -9,7 +9,7 @@
 #include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 
@@ -225,13 +225,24 @@ void street_hockey(std::int16_t& happiness, float& speed_count) {
     // The clock is read anew at every look; a clock that leaps past 0 ends
     // the rally all the same.
     std::string pressed;
-    do {
-        pressed = read_key();
-        step(r, pressed, speed_count);
-    } while (seconds_left(r.rally_start) > 0 && pressed != game_keys::ESC);
+    // The rally played to its end wins two hearts; a stop during it ends it
+    // as Esc would.
+    auto reward = [&] {
+        const bool complete = seconds_left(r.rally_start) <= 0;
+        if (complete && happiness <= 4) add16(happiness, 2);
+        return complete;
+    };
+    try {
+        do {
+            pressed = read_key();
+            step(r, pressed, speed_count);
+        } while (seconds_left(r.rally_start) > 0 && pressed != game_keys::ESC);
+    } catch (const pc::StopRun&) {
+        reward();
+        throw;
+    }
 
-    const bool rally_complete = seconds_left(r.rally_start) <= 0;
-    if (rally_complete && happiness <= 4) add16(happiness, 2);
+    const bool rally_complete = reward();
     if (rally_complete) {
         locate(10, 4);
         set_text_color(colour::DARK_RED);

@@ -8,7 +8,7 @@
 #include "colours/colours.h"
 #include "games/game_screen.h"
 #include "games/games.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 

@@ -6,7 +6,7 @@
 #include "colours/colours.h"
 #include "memorial/gravestone_page.h"
 #include "memorial/memorial.h"
-#include "memorial/name_banner.h"
+#include "lettering/name_banner.h"
 #include "platform/pc.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "memorial/credit_letters.h"
-#include "memorial/maker.h"
-#include "memorial/name_banner.h"
+#include "lettering/credit_letters.h"
+#include "lettering/maker.h"
+#include "lettering/name_banner.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/devices/palette.h"
 #include "platform/frontends/options.h"
 #include "platform/machine.h"

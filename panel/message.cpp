@@ -4,7 +4,7 @@
 #include "colours/colours.h"
 #include "panel/panel.h"
 #include "panel/speech_row.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 
 namespace {

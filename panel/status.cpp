@@ -5,7 +5,7 @@
 
 #include "colours/colours.h"
 #include "panel/panel.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 
 namespace {

@@ -134,6 +134,43 @@ int run_session(const Options& o, const std::function<int()>& body,
     return status;
 }
 
+// --kept and --restore: no frontend, no game; the lock keeps a running game
+// from saving over a record being brought back.
+int kept_records(const CommandLine& c, const ProgramInfo& info) {
+    const Options& o = c.options;
+    if (!info.list_kept || !info.restore_kept) {
+        report_problem(std::string(c.kept ? "--kept" : "--restore") + ": " + info.name +
+                       " keeps no records (try --help)");
+        return 2;
+    }
+    if (c.kept && c.restore) {
+        report_problem("--kept and --restore one at a time (try --help)");
+        return 2;
+    }
+    if (!o.frontend.empty() || !o.record.empty() || !o.replay.empty()) {
+        report_problem("--kept and --restore run no game (try --help)");
+        return 2;
+    }
+    std::string error;
+    if (!enter_game_directory(&error, o.home)) {
+        report_problem("Spielverzeichnis nicht nutzbar: " + error);
+        return 1;
+    }
+    std::string out;
+    int status = 0;
+    if (c.kept) {
+        status = info.list_kept(out);
+    } else {
+        if (!lock_game_directory(&error)) {
+            report_problem(error);
+            return 1;
+        }
+        status = info.restore_kept(*c.restore, out);
+    }
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? status : 1;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body,
@@ -190,6 +227,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         o.record = absolute(o.record, cwd.data());
         o.replay = absolute(o.replay, cwd.data());
     }
+    if (c.kept || c.restore) return kept_records(c, info);
     if (!o.replay.empty()) {
         return replay_recording(o, [&](const Options& r, const FrontendWrap& wrap) {
             return run_session(r, body, refuse, wrap, info.one_at_a_time);

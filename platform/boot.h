@@ -14,6 +14,11 @@ struct ProgramInfo {
     // Holds the game directory for the whole run, so that two copies of the
     // game never save over each other's pet.
     bool one_at_a_time = false;
+    // The records the game has put aside: --kept lists them into `listing`,
+    // --restore N brings one back (holding the game directory's lock).
+    // Both return the exit status; a program without them has neither option.
+    std::function<int(std::string& listing)> list_kept = nullptr;
+    std::function<int(const std::string& which, std::string& said)> restore_kept = nullptr;
 };
 
 // `refuse` runs before any window opens; a status it returns ends the

@@ -71,7 +71,7 @@ bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
 
 // Every option of both programs, in the order --help lists them: first those
 // of every frontend, then those of a scripted run.
-constexpr std::array<OptionChoice, 13> OPTIONS = {{
+constexpr std::array<OptionChoice, 15> OPTIONS = {{
     {"--frontend", "NAME", set_frontend, false, ""},  // listed with the frontends
     {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
     {"--mute", "",
@@ -82,6 +82,18 @@ constexpr std::array<OptionChoice, 13> OPTIONS = {{
     {"--version", "",
      [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }, false,
      "the version"},
+    {"--kept", "", [](CommandLine& c, const std::string&, std::string*) { return c.kept = true; },
+     false, "list the records put aside as nuppel.alt.N: number, age, saved, why"},
+    {"--restore", "N",
+     [](CommandLine& c, const std::string& v, std::string* error) {
+         if (v.empty()) {
+             *error = "--restore wants the number --kept shows";
+             return false;
+         }
+         c.restore = v;
+         return true;
+     },
+     false, "bring back record N of --kept (the current one is put aside first)"},
     {"--headless", "",
      [](CommandLine& c, const std::string&, std::string*) {
          c.options.frontend = "headless";
@@ -132,6 +144,7 @@ constexpr std::array<OptionChoice, 13> OPTIONS = {{
 
 const OptionChoice* find_option(std::string_view name) {
     if (name == "-h") name = "--help";
+    if (name == "-V") name = "--version";
     for (const OptionChoice& o : OPTIONS) {
         if (o.name == name) return &o;
     }
@@ -180,9 +193,19 @@ void print_help(const ProgramInfo& info) {
     }
     std::printf(
         "\n"
-        "In the window: Alt+Enter or F11 full screen, F12 a screenshot into the game\n"
-        "directory, F9 square pixels instead of the 4:3 picture. Window size, full\n"
-        "screen, square pixels and sound (mute=1) are kept in fenster.txt there.\n"
+        "  -h, -V                             the same as --help, --version\n"
+        "\n"
+        "The game's keys: in the room 1 feed, 2 the games, 3 clean up, 4 the\n"
+        "injection, 5 the light, ESC saves and ends. In the games: the cursor keys,\n"
+        "Enter, Space and 8 as each game's page says, ESC leaves; at the gravestone\n"
+        "y or n.\n"
+        "\n"
+        "Window keys, never passed to the game: Alt+Enter or F11 full screen, F12 a\n"
+        "screenshot (bildschirm-NNN.png) into Nuppelchen in the desktop's pictures\n"
+        "folder (xdg-user-dir PICTURES, else ~/Pictures), F9 square pixels instead\n"
+        "of the 4:3 picture, F10 sound off and on (also in the terminal). Window\n"
+        "place and size, full screen, square pixels, sound (mute=1) and another\n"
+        "pictures folder (pictures=/PATH) are kept in fenster.txt in the game directory.\n"
         "\n"
         "Driving the game by script, always in a game directory of its own, never\n"
         "in the player's (without --home or NUPPEL_HOME it refuses, status 2):\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ struct CommandLine {
     Options options;
     bool help = false;
     bool version = false;
+    bool kept = false;
+    std::optional<std::string> restore;
 };
 
 // false with a reason when the command line cannot be read.

@@ -50,11 +50,23 @@ class Frontend {
         (void)m;
         return true;
     }
-    // The player saved a picture of the screen as NAME.png in the game
-    // directory (F12 in the window).
-    virtual void screenshot_saved(const std::string& name) { (void)name; }
+    // The player saved a picture of the screen as NAME.png at `path` (F12
+    // in the window).
+    virtual void screenshot_saved(const std::string& name, const std::string& path) {
+        (void)name;
+        (void)path;
+    }
     // How a finished printer page went.
     virtual void page_finished(PrintOutcome outcome) { (void)outcome; }
+    // A report the player must know (report_problem), to stand on the
+    // screen or beside it, never on the game's picture, for the rest of the
+    // run. True when the frontend also prints it on stderr itself once the
+    // normal screen is back (stderr is hidden under its screen until then);
+    // false sends it to stderr at once.
+    virtual bool notice(const std::string& text) {
+        (void)text;
+        return false;
+    }
     // How the next page is to go without asking a printer (a replay repeats
     // its recording's pages); nullopt asks the printer.
     virtual std::optional<PrintOutcome> page_outcome_to_repeat() { return std::nullopt; }

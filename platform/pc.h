@@ -143,6 +143,11 @@ bool file_present(std::string_view path);
 // STEM.1, STEM.2, ... (stem a name in the same folder), never over anything
 // already there. The name it took, or "" when it could not be moved.
 std::string keep_aside(std::string_view path, std::string_view stem);
+// The numbers N of what stands as STEM.N (digits only after the dot),
+// smallest first.
+std::vector<int> kept_numbers(std::string_view stem);
+// Removes a file; false when it is still there afterwards.
+bool remove_file(std::string_view path);
 
 // The leading numeric part of a text, 0 for none.
 double text_to_number(std::string_view s);

@@ -2,7 +2,7 @@
 // stops beside the pet, comes down and sweeps back along the floor, taking
 // the dropping with it.
 #include "colours/colours.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 

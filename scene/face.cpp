@@ -1,7 +1,7 @@
 #include "scene/face.h"
 
 #include "colours/colours.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "colours/colours.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/face.h"
 #include "scene/figures.h"

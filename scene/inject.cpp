@@ -2,7 +2,7 @@
 // pet until its needle meets the pet's outline, the plunger goes in, and the
 // empty syringe goes back up and is gone.
 #include "colours/colours.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 

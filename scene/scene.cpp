@@ -1,7 +1,7 @@
 #include "scene/scene.h"
 
 #include "colours/colours.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "scene/face.h"
 #include "scene/figures.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "colours/colours.h"
-#include "memorial/maker.h"
-#include "memorial/name_banner.h"
+#include "lettering/maker.h"
+#include "lettering/name_banner.h"
 #include "platform/pc.h"
 #include "title/credits.h"
 

@@ -5,10 +5,10 @@
 // A pet mostly sits still: the care loop polls the keyboard and nothing on
 // the screen moves but the panel clock. Kept in step frame by frame, that
 // would wake the computer 70 times a second for nothing. While the picture
-// stands and nothing sounds, the wall may run ahead of machine time by up to
-// IDLE_STEP, the frontend sleeping that long at once (woken at once by a
-// key), and machine time then catches up in one go. A key that came during
-// such a sleep waits for the machine time that matches the moment it came.
+// stands and nothing sounds, machine time runs on ahead of the wall by up
+// to IDLE_STEP, and the frontend then sleeps until the wall has caught up
+// (woken at once by a key). A picture that changes on the way is shown when
+// it is due, so everything keeps its exact length on the wall.
 #pragma once
 
 #include <chrono>
@@ -38,18 +38,18 @@ inline constexpr int DRAIN_MS = 1500;
 class Pace {
   public:
     using Steady = WallClock::Steady;
-    // Further behind than this (beyond an idle step) and the machine gives up
-    // catching up (the computer was suspended, a window drag or the terminal
-    // stalled us) rather than racing.
+    // Further behind than this and the machine gives up catching up (the
+    // computer was suspended, a window drag or the terminal stalled us)
+    // rather than racing.
     static constexpr auto MAX_LAG = std::chrono::milliseconds(250);
-    // Ahead by more than this only happens when the clock was moved from
-    // outside; waiting it out would freeze the screen.
+    // Ahead by more than this (beyond an idle step) only happens when the
+    // clock was moved from outside; waiting it out would freeze the screen.
     static constexpr auto MAX_LEAD = std::chrono::milliseconds(500);
-    // The longest sleep while nothing moves, and how long after the last
-    // thing that moved, sounded or was typed before such sleeps begin: a
-    // pause the game keeps between two pictures (a message's reading pause,
-    // a game waiting for the player's reaction) shorter than this keeps its
-    // exact length.
+    // How far machine time may run on ahead while nothing moves (the
+    // longest sleep then), and how long after the last thing that moved
+    // (but the panel clock), sounded or was typed it may begin to: a key
+    // typed in that second lands at its moment of machine time, as the
+    // game's reaction games want.
     static constexpr auto IDLE_STEP = std::chrono::milliseconds(500);
     static constexpr auto SETTLE = std::chrono::milliseconds(1000);
 
@@ -69,20 +69,14 @@ class Pace {
         bool busy = false;      // something else is pending (a notice, half a key)
     };
     // Until when the frontend may wait at machine time `machine_us` (waking
-    // at once for input). While nothing moves and nothing has for SETTLE,
-    // that is up to IDLE_STEP beyond due() and never past the next second of
-    // the calendar, or not at all while machine time catches up, or runs on
-    // ahead early in a second to find the panel clock turning; otherwise it
-    // is due(). A picture that changed while catching up is due at once,
-    // and what follows keeps its pace from there.
+    // at once for input): due(), or not at all while nothing moves, nothing
+    // has for SETTLE and machine time is less than IDLE_STEP ahead.
     Steady::time_point wait_until(std::int64_t machine_us, Moment moment);
 
-    // The player typed something: the sleeps wait for SETTLE again.
-    void input() { last_activity_ = clock_.now(); }
-    // The machine time at which a key typed now lands, the machine being at
-    // `machine_us`: now, unless machine time is catching up after an idle
-    // sleep; then the moment of machine time that matches the wall's.
-    std::int64_t landing_us(std::int64_t machine_us) const;
+    // The player typed something with the machine at `machine_us`: the key
+    // lands now, and when machine time had run ahead, what it brings about
+    // is shown at once. Gives the machine time it lands at.
+    std::int64_t key_typed(std::int64_t machine_us);
 
     // When machine time `machine_us` is shown on the wall, in the steady
     // clock's nanoseconds (for placing a note by the sound card's clock).
@@ -102,11 +96,6 @@ class Pace {
 
   private:
     Steady::time_point target(std::int64_t machine_us) const;
-    Steady::duration lag_allowed() const { return slack_ ? MAX_LAG + IDLE_STEP : Steady::duration(MAX_LAG); }
-    // The machine time at which the calendar's next second begins: the
-    // panel clock turns then, so a sleep ends there and the clock is shown
-    // on time.
-    std::int64_t next_second_us(std::int64_t machine_us) const;
     std::int64_t second_of(std::int64_t machine_us) const;
     // Whether the panel clock may still turn for the second that machine
     // time `machine_us` lies in.
@@ -115,11 +104,10 @@ class Pace {
     const WallClock& clock_;
     Steady::time_point wall_base_;
     std::int64_t machine_base_us_;
-    // How far behind the wall the pictures are shown since a change turned
-    // up while catching up; given back once nothing moves.
+    // How much earlier than machine time says the pictures are shown since a
+    // key came while machine time ran ahead; given back once nothing moves.
     Steady::duration held_{0};
-    // The wall ran ahead in an idle sleep and machine time has not caught up.
-    bool slack_ = false;
+    bool running_ahead_ = false;  // while the picture stands
     Steady::time_point last_activity_;
     std::int64_t clock_turned_in_ = -1;  // the last second the clock was seen turning
     double start_epoch_;

@@ -25,6 +25,8 @@ class SoundOut {
     virtual bool sounding(std::int64_t now_us) const = 0;
     // Lets go of the card while nothing has sounded for a while.
     virtual void rest(std::int64_t now_us) = 0;
+    // No tone sounds while muted.
+    virtual void set_muted(bool muted) = 0;
     // Lets what was scheduled sound, at most drain_ms, and lets go of the card.
     virtual void close(int drain_ms) = 0;
 };

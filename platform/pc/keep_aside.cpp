@@ -1,12 +1,15 @@
 // Setting a damaged or unwanted file aside under a numbered name, so that
 // nothing the player had is ever overwritten by the game.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/devices/files.h"
 #include "platform/pc.h"
@@ -55,4 +58,40 @@ std::string keep_aside(std::string_view path, std::string_view stem) {
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+std::vector<int> kept_numbers(std::string_view stem) {
+    std::vector<int> numbers;
+    auto host = pc::host_path(stem);
+    if (!host) return numbers;
+    std::size_t slash = host->rfind('/');
+    std::string folder = slash == std::string::npos ? "." : host->substr(0, slash);
+    std::string prefix = (slash == std::string::npos ? *host : host->substr(slash + 1)) + ".";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return numbers;
+    while (const dirent* e = readdir(dir)) {
+        std::string_view name = e->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 6 || digits[0] == '0') continue;
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        int n = std::stoi(std::string(digits));
+        if (n <= MAX_KEPT) numbers.push_back(n);
+    }
+    closedir(dir);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+bool remove_file(std::string_view path) {
+    auto host = pc::host_path(path);
+    if (!host) return false;
+    if (unlink(host->c_str()) != 0 && errno != ENOENT) return false;
+    int dir_fd = open(folder_of(*host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        fsync(dir_fd);
+        close(dir_fd);
+    }
+    return true;
 }

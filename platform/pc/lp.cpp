@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pc/printer.h"
+#include "platform/pc/spooler.h"
 
 extern char** environ;
 

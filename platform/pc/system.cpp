@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/report.h"
 
 namespace pc {
 namespace {
@@ -19,6 +21,11 @@ const std::string& program_name() {
     return g_program;
 }
 
+void write_report_line(std::string_view text) {
+    std::string line = program_name() + ": " + std::string(text) + "\n";
+    (void)!write(2, line.data(), line.size());
+}
+
 }  // namespace pc
 
 std::string root_path() {
@@ -26,6 +33,7 @@ std::string root_path() {
 }
 
 void report_problem(std::string_view text) {
-    std::string line = pc::program_name() + ": " + std::string(text) + "\n";
-    (void)!write(2, line.data(), line.size());
+    pc::Frontend* f = pc::machine().frontend();
+    if (f != nullptr && f->notice(std::string(text))) return;
+    pc::write_report_line(text);
 }

@@ -1,6 +1,6 @@
 // The browser starts no programs: a page for the printer is kept in the
 // game directory, as natively when lp cannot take it.
-#include "platform/pc/printer.h"
+#include "platform/pc/spooler.h"
 
 namespace pc {
 

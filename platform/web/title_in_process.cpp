@@ -41,8 +41,8 @@ class TitleView : public Frontend {
         if (now) stopped_ = true;
         return now;
     }
-    void screenshot_saved(const std::string& name) override {
-        if (game_ != nullptr) game_->screenshot_saved(name);
+    void screenshot_saved(const std::string& name, const std::string& path) override {
+        if (game_ != nullptr) game_->screenshot_saved(name, path);
     }
     void page_finished(PrintOutcome outcome) override {
         if (game_ != nullptr) game_->page_finished(outcome);

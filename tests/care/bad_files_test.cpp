@@ -278,7 +278,7 @@ std::string find_pet(const GameDir& dir, const std::string& told) {
     // Any first field but "ja": a record whose switch is neither "ja" nor
     // "nein" hatches no pet and goes on with the one it holds.
     auto is_ours = [](const std::string& text) {
-        auto lines = crlf_lines(text);
+        auto lines = testing_support::pet_lines(text);
         return lines.size() == 12 && lines[0] != "\"ja\"" && lines[1] == "3" &&
                std::stoi(lines[7]) >= 290;
     };

@@ -133,5 +133,5 @@ TEST(ReadOnlyGameDirectory, TurningReadOnlyDuringTheRunKeepsTheLastSaveAndSaysSo
     EXPECT_TRUE(has(err, "nicht gespeichert werden: nuppel.npl und C:\\nuppel.npl")) << err;
     EXPECT_EQ(dir.read("nuppel.npl"), home) << "the last save before, whole";
     EXPECT_EQ(dir.read_root("nuppel.npl"), root);
-    EXPECT_EQ(testing_support::crlf_lines(home).size(), 12u);
+    EXPECT_EQ(testing_support::pet_lines(home).size(), 12u);
 }

@@ -174,14 +174,16 @@ void run_and_kill(const GameDir& dir, const Trial& t, Result& res) {
 std::string check_disk(const GameDir& dir, bool first_run, int* newer_weight, bool* pet_saved) {
     std::string home = dir.read("nuppel.npl");
     std::string root = dir.read_root("nuppel.npl");
-    auto hl = crlf_lines(home);
-    auto rl = crlf_lines(root);
+    auto hl = testing_support::pet_lines(home);
+    auto rl = testing_support::pet_lines(root);
     *pet_saved = false;
     if (first_run) {
         for (const auto& [name, lines, text] :
              {std::tuple{"home", hl, home}, std::tuple{"root", rl, root}}) {
             if (text.empty() || text == "\"ja\"\r\n") continue;
             if (saved_second(lines) < 0) return std::string(name) + " copy torn: " + text;
+            // Written before the egg hatches: whole, but no pet in it yet.
+            if (lines[0] == "\"ja\"") continue;
             *pet_saved = true;
         }
         return {};

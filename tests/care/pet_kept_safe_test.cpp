@@ -173,6 +173,10 @@ TEST(TruthfulSave, RootCopyThatIsAFolderLeavesThePetInTheHomeCopyRunAfterRun) {
 struct DamagedRootCase {
     const char* name;
     std::string bytes;
+    // What the start says: a root copy it cannot play, or one that plays
+    // but is older than the home copy.
+    const char* told =
+        "C:\\nuppel.npl fehlt oder ist beschädigt; das Nuppelchen kommt aus nuppel.npl";
 };
 void PrintTo(const DamagedRootCase& c, std::ostream* os) {
     *os << c.name;
@@ -189,10 +193,7 @@ TEST_P(DamagedRootCopy, StartTakesTheWholeHomeCopyAndSaysSo) {
     dir.write_root("nuppel.npl", GetParam().bytes);
     Outcome o = run_nuppel(dir, kQuickRun);
     EXPECT_EQ(o.exit_status, 0) << o.stderr_text;
-    EXPECT_TRUE(
-        has(o.stderr_text,
-            "C:\\nuppel.npl fehlt oder ist beschädigt; das Nuppelchen kommt aus nuppel.npl"))
-        << o.stderr_text;
+    EXPECT_TRUE(has(o.stderr_text, GetParam().told)) << o.stderr_text;
     auto lines = record_lines(dir);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[1], "2") << "the same pet, not dead, not newborn";
@@ -212,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedRootCase{
                           "date_that_is_no_date",
                           crlf_text({"\"nein\"", "2", "2", "2", "5", "123", "\"13-45-2026\"", "20",
-                                     "0", "123", "123", "\"09:00:00\""})}),
+                                     "0", "123", "123", "\"09:00:00\""}),
+                          "nuppel.npl ist neuer als C:\\nuppel.npl"}),
     [](const ::testing::TestParamInfo<DamagedRootCase>& info) {
         return std::string(info.param.name);
     });
@@ -393,7 +395,14 @@ TEST(SavedWhileAlive, FirstRunKilledAfterTheBirthKeepsTheNewborn) {
     GameDir dir;
     int pid = start_long_run(dir);
     ASSERT_GT(pid, 0);
-    bool saved = wait_until([&] { return record_lines(dir).size() == 12; }, 20);
+    // The record written before the egg hatches still says "ja"; the one
+    // after the birth holds the newborn.
+    bool saved = wait_until(
+        [&] {
+            auto lines = record_lines(dir);
+            return lines.size() == 12 && lines[0] == "\"nein\"";
+        },
+        20);
     kill(pid, SIGKILL);
     testing_support::wait_program(pid);
     ASSERT_TRUE(saved) << "the newborn never reached the disk while the game ran";

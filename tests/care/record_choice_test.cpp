@@ -36,6 +36,18 @@ RecordFields without_last(RecordFields f) {
     return f;
 }
 
+RecordFields numbered(RecordFields f, const std::string& n) {
+    f.push_back(n);
+    return f;
+}
+
+RecordFields died(RecordFields f) {
+    f[0] = "ja";
+    return f;
+}
+
+const RecordFields kAhead = record("12-23-2099", "09:00:00", 6);
+
 INSTANTIATE_TEST_SUITE_P(
     Copies, RecordChoice,
     ::testing::Values(
@@ -57,7 +69,27 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"root_install_home_newborn", kInstall, kMorning, TrustedCopy::HOME},
         ChoiceCase{"neither", RecordFields{"nein"}, RecordFields{""}, TrustedCopy::NEITHER},
         ChoiceCase{"nothing_there", std::nullopt, std::nullopt, TrustedCopy::NEITHER},
-        ChoiceCase{"home_install_root_missing", std::nullopt, kInstall, TrustedCopy::NEITHER}),
+        ChoiceCase{"home_install_root_missing", std::nullopt, kInstall, TrustedCopy::NEITHER},
+        // A living pet is played whatever its saved moment holds.
+        ChoiceCase{"root_living_month_13", record("13-20-2026", "09:00:00"), std::nullopt,
+                   TrustedCopy::ROOT},
+        ChoiceCase{"home_living_empty_date", std::nullopt, record("", ""), TrustedCopy::HOME},
+        ChoiceCase{"both_living_odd", record("12-32-2026", "25:00:00"), record("", ""),
+                   TrustedCopy::ROOT},
+        ChoiceCase{"dead_pet_odd_date", died(record("13-20-2026", "09:00:00")), std::nullopt,
+                   TrustedCopy::NEITHER},
+        // The save number decides, not the clock.
+        ChoiceCase{"root_ahead_home_numbered_later", numbered(kAhead, "5"), numbered(kMorning, "6"),
+                   TrustedCopy::HOME},
+        ChoiceCase{"root_numbered_later", numbered(kMorning, "7"), numbered(kAhead, "6"),
+                   TrustedCopy::ROOT},
+        ChoiceCase{"same_number", numbered(kMorning, "7"), numbered(kAhead, "7"),
+                   TrustedCopy::ROOT},
+        ChoiceCase{"only_home_numbered", kAhead, numbered(kMorning, "1"), TrustedCopy::HOME},
+        ChoiceCase{"only_root_numbered", numbered(kMorning, "1"), kAhead, TrustedCopy::ROOT},
+        ChoiceCase{"home_number_garbage", kMorning, numbered(kNoon, "x7"), TrustedCopy::HOME},
+        ChoiceCase{"numbered_odd_home_wins", numbered(record("", ""), "3"),
+                   numbered(record("13-01-2026", "09:00:00"), "4"), TrustedCopy::HOME}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(WholeRecord, NeedsTwelveFieldsAndARealDateAndTime) {
@@ -72,6 +104,17 @@ TEST(WholeRecord, NeedsTwelveFieldsAndARealDateAndTime) {
     longer.push_back("extra");
     EXPECT_TRUE(is_whole_record(longer)) << "fields beyond the twelfth are ignored";
     EXPECT_FALSE(is_whole_record(kInstall));
+}
+
+TEST(SaveNumber, ReadFromTheLineAfterTheTwelveFields) {
+    EXPECT_EQ(save_number(numbered(kMorning, "42")), 42u);
+    EXPECT_EQ(save_number(kMorning), std::nullopt) << "a record from before the numbering";
+    EXPECT_EQ(save_number(numbered(kMorning, "")), std::nullopt);
+    EXPECT_EQ(save_number(numbered(kMorning, "-1")), std::nullopt);
+    EXPECT_EQ(save_number(numbered(kMorning, "1e9")), std::nullopt);
+    EXPECT_EQ(save_number(numbered(kMorning, "9999999999999999999")), std::nullopt)
+        << "beyond the digits a save number has";
+    EXPECT_EQ(save_number(numbered(kMorning, "999999999999999999")), 999999999999999999u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/player_tools.h"
 #include "tests/support/sound_runs.h"
 
@@ -182,6 +183,81 @@ TEST_P(TerminalSound, TheGreetingBeepsWhereThePlayerCanHearIt) {
     auto beeps = std::count_if(runs.begin(), runs.end(),
                                [](const auto& r) { return std::abs(r.freq_hz - 65.406) < 0.5; });
     EXPECT_GE(beeps, 3) << runs.size() << " sounds, not the greeting's beeps among them";
+}
+
+TEST(TerminalTooSmall, OneLineSaysSoAndTheGameGoesOn) {
+    SKIP_WITHOUT_TMUX();
+    GameDir dir;
+    TmuxSession tmux(dir.home(), 40, 12, game_command(dir, "SDL_AUDIODRIVER=dummy"));
+    ASSERT_TRUE(tmux.started());
+    const std::string line = "Terminal zu klein: 40×12 (ab 63×24)";
+    std::string s = tmux.wait_for([&](const std::string& s) { return has(s, line); });
+    EXPECT_TRUE(has(s, line)) << s;
+    // Nothing else: no texts run into each other, no picture.
+    int lines_with_text = 0;
+    for (std::size_t at = 0; at < s.size();) {
+        std::size_t end = std::min(s.find('\n', at), s.size());
+        if (s.find_first_not_of(' ', at) < end) ++lines_with_text;
+        at = end + 1;
+    }
+    EXPECT_EQ(lines_with_text, 1) << s;
+    EXPECT_FALSE(tmux.exit_status().has_value()) << "the pet is still played";
+}
+
+// ------------------------------------------------------------------ reports
+
+// A save that fails stands beside the picture while the pet is played, and
+// on the normal screen once the game has ended: stderr under the alternate
+// screen would be drawn over at once.
+TEST(TerminalReports, AFailedSaveIsOnThePaneDuringPlayAndAfterTheGame) {
+    SKIP_WITHOUT_TMUX();
+    GameDir dir;
+    // A living pet: its first save comes a minute of the wall clock into the
+    // care loop. (A pet waiting to hatch would not be played at all when it
+    // cannot be saved.)
+    dir.install_record(testing_support::Record{}.lines());
+    // A quick machine: the title comes to its chick at once.
+    dir.write("speed.txt", "10\r\n");
+    testing_support::ReadOnlyFolder root(dir.root());
+    if (!root.ok()) GTEST_SKIP() << "no read-only folder can be made here";
+    // Standard error on the pane, as a player starts the game.
+    std::string command = "env NUPPEL_HOME='" + dir.home().string() + "' SDL_AUDIODRIVER=dummy '" +
+                          testing_support::bin_path("nuppel") + "'";
+    TmuxSession tmux(dir.home(), 80, 24, command);
+    ASSERT_TRUE(tmux.started());
+    const std::string failed = "konnte nicht gespeichert werden";
+    std::string playing = tmux.wait_for(
+        [&](const std::string& s) {
+            // The title's chick waits for a key.
+            if (has(s, "PIXEL HATCHLING")) tmux.send_keys({"Space"});
+            return has(s, failed) && has(s, "Essen") && has(s, "Spielen");
+        },
+        150);
+    ASSERT_TRUE(has(playing, failed)) << playing;
+    ASSERT_TRUE(has(playing, "Essen")) << "the report beside the game:\n" << playing;
+    // On the line of its own at the bottom, not wherever stderr's cursor was.
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < playing.size();) {
+        std::size_t end = playing.find('\n', at);
+        if (end == std::string::npos) end = playing.size();
+        rows.push_back(playing.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(rows.size(), 24u) << playing;
+    EXPECT_TRUE(has(rows[23], "Der Stand des Nuppelchens " + failed + ": C:\\nuppel.npl"))
+        << playing;
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [&](const std::string& r) { return has(r, failed); }),
+              1)
+        << playing;
+    ASSERT_FALSE(tmux.exit_status().has_value());
+    tmux.send_keys({"Escape"});
+    std::string after = tmux.wait_for(
+        [&](const std::string& s) { return tmux.exit_status().has_value() && has(s, failed); });
+    EXPECT_EQ(tmux.exit_status(), 1) << after;
+    EXPECT_TRUE(has(after, "nuppel: Der Stand des Nuppelchens " + failed + ": C:\\nuppel.npl"))
+        << after;
+    EXPECT_FALSE(has(after, "Essen")) << "the normal screen is back:\n" << after;
 }
 
 // ------------------------------------------------------------------ nowhere

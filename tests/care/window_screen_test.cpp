@@ -14,6 +14,7 @@
 #include "platform/devices/palette.h"
 #include "platform/devices/png.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/player_tools.h"
 
 using testing_support::GameDir;
@@ -30,13 +31,20 @@ struct Rect {
 
 class WindowScreen : public ::testing::Test {
   protected:
+    // The game directory before the game starts; a first start by default.
+    virtual void prepare() {}
+
     void SetUp() override {
+        prepare();
+        if (IsSkipped()) return;
         for (const char* tool : {"Xvfb", "xdotool", "xwd", "xprop"}) {
             if (testing_support::find_tool(tool).empty())
                 GTEST_SKIP() << tool << " is not installed";
         }
         display_ = std::make_unique<testing_support::VirtualDisplay>(1920, 1080);
         if (!display_->ok()) GTEST_SKIP() << "Xvfb did not start";
+        // The pictures stay with the game for this test, not in a real home.
+        dir_.write("fenster.txt", "pictures=" + dir_.home().string() + "\n");
         // A first start: no title program, the egg hatches in the room.
         pid_ = testing_support::start_program(
             dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
@@ -53,7 +61,7 @@ class WindowScreen : public ::testing::Test {
             if (err.find("sdl: ") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
             FAIL() << "no window came: " << err;
         }
-        wait_for_the_room();
+        if (room_first_) wait_for_the_room();
     }
 
     // Waits (a guard, not a measure) until the room's sky fills a good part
@@ -84,7 +92,7 @@ class WindowScreen : public ::testing::Test {
     void TearDown() override {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
-        EXPECT_EQ(testing_support::wait_program(pid_, 60), 0) << dir_.read("stderr.txt");
+        EXPECT_EQ(testing_support::wait_program(pid_, 60), end_status_) << dir_.read("stderr.txt");
     }
 
     std::string x(const std::vector<std::string>& argv) const {
@@ -172,6 +180,8 @@ class WindowScreen : public ::testing::Test {
     GameDir dir_;
     std::unique_ptr<testing_support::VirtualDisplay> display_;
     int pid_ = -1;
+    int end_status_ = 0;      // the run's status after SIGTERM
+    bool room_first_ = true;  // the run shows the room before the test begins
     int shots_ = 0;
     std::string window_;
 };
@@ -222,7 +232,8 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     ASSERT_EQ(frame.height, 200);
     const std::string where = (dir_.home() / "bildschirm-001.png").string();
     const std::string said = "Bild gespeichert: " + where + " und bildschirm-001-4x3.png";
-    EXPECT_EQ(wait_for_title("Nuppelchen – " + said), "Nuppelchen – " + said);
+    // Started with --mute: the title says so before the notice.
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm – " + said), "Nuppelchen – stumm – " + said);
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (dir_.read("stderr.txt").find(said) == std::string::npos && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -241,12 +252,55 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     EXPECT_EQ(wrong, 0) << "each pixel 5 wide and 6 tall, as the monitor showed it";
 
     // After a few seconds the title bar is the game's name again.
-    EXPECT_EQ(wait_for_title("Nuppelchen"), "Nuppelchen");
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm"), "Nuppelchen – stumm");
 }
 
 TEST_F(WindowScreen, TheWindowShowsTheChickAsItsIcon) {
     std::string icon = x({"xprop", "-id", window_, "_NET_WM_ICON"});
     EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
+}
+
+// ------------------------------------------------------------------ reports
+
+// The drive root's copy cannot be written: a living pet is played, and its
+// save a minute into the care loop fails. (A pet waiting to hatch would not
+// be played at all when it cannot be saved.)
+class WindowWithoutRootCopy : public WindowScreen {
+  protected:
+    void prepare() override {
+        dir_.install_record(testing_support::Record{}.lines());
+        // A quick machine: the title comes to its chick at once.
+        dir_.write("speed.txt", "10\r\n");
+        root_ = std::make_unique<testing_support::ReadOnlyFolder>(dir_.root());
+        if (!root_->ok()) GTEST_SKIP() << "no read-only folder can be made here";
+        end_status_ = 1;      // the pet could not be saved
+        room_first_ = false;  // the title waits for a key first
+    }
+    std::unique_ptr<testing_support::ReadOnlyFolder> root_;
+};
+
+TEST_F(WindowWithoutRootCopy, AFailedSaveStandsInTheTitleBar) {
+    const std::string report =
+        "Der Stand des Nuppelchens konnte nicht gespeichert werden: C:\\nuppel.npl";
+    // xprop shows a backslash doubled; the window test plays muted.
+    const std::string said =
+        "Nuppelchen – stumm – Der Stand des Nuppelchens konnte nicht gespeichert werden: "
+        "C:\\\\nuppel.npl";
+    std::string t = title();
+    // The save comes a minute of the wall clock into the care loop.
+    for (auto deadline = Clock::now() + std::chrono::seconds(150);
+         t != said && Clock::now() < deadline; t = title()) {
+        key("space");  // the title's chick waits for a key
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_EQ(t, said) << dir_.read("stderr.txt");
+    // A window notice of its own comes and goes; the report stays.
+    key("F9");
+    EXPECT_EQ(wait_for_title("Nuppelchen – stumm – quadratische Pixel"),
+              "Nuppelchen – stumm – quadratische Pixel");
+    EXPECT_EQ(wait_for_title(said), said);
+    EXPECT_NE(dir_.read("stderr.txt").find("nuppel: " + report + "\n"), std::string::npos)
+        << "and on standard error, beside the window";
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
     r.satiety = 5;
     dir.install_record(r.lines());
     dir.write("speed.txt", "1000\r\n");
+    // The pictures stay with the game for this test, not in a real home.
+    dir.write("fenster.txt", "pictures=" + dir.home().string() + "\n");
     const int pid = testing_support::start_program(
         dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
         {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11"});

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "memorial/gravestone_page.h"
-#include "memorial/maker.h"
+#include "lettering/maker.h"
 #include "platform/devices/cp437.h"
 #include "platform/devices/palette.h"
 #include "tests/memorial/memorial_runs.h"

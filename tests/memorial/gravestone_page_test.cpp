@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "memorial/credit_letters.h"
-#include "memorial/maker.h"
-#include "memorial/name_banner.h"
+#include "lettering/credit_letters.h"
+#include "lettering/maker.h"
+#include "lettering/name_banner.h"
 #include "platform/devices/cp437.h"
 
 namespace {

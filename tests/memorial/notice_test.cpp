@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "memorial/memorial.h"
-#include "memorial/name_banner.h"
+#include "lettering/name_banner.h"
 #include "platform/devices/files.h"
 #include "tests/care/loop_driver.h"
 

@@ -154,6 +154,8 @@ TEST_F(Installed, TheMenuEntryStartsTheGameWithItsIcon) {
     EXPECT_NE(entry.find("\nExec=nuppel\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=nuppel\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nCategories=Game;"), std::string::npos) << entry;
+    // The class the window sets for itself (WM_CLASS), so a dock finds its entry.
+    EXPECT_NE(entry.find("\nStartupWMClass=nuppel\n"), std::string::npos) << entry;
     std::string meta = slurp(path("share/metainfo/" + APP_ID + ".metainfo.xml"));
     EXPECT_NE(meta.find("<id>" + APP_ID + "</id>"), std::string::npos);
     EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + APP_ID + ".desktop</launchable>"),

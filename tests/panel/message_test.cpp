@@ -4,7 +4,7 @@
 #include <string>
 
 #include "panel/panel.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "tests/panel/speech_fixture.h"
 #include "tests/support/case_names.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "panel/panel.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "tests/panel/screen_text.h"

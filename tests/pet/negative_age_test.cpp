@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "tests/care/loop_driver.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/case_names.h"

@@ -240,14 +240,13 @@ constexpr std::int64_t FRAME_US = 14'268;
 constexpr std::int64_t MS = 1000;
 
 // A pace at machine time 0 on a hand clock, stepped frame by frame as a
-// frontend does: it waits until wait_until() says (the wall reaching it),
-// unless a key comes first.
+// frontend does: it waits until wait_until() says (the wall reaching it).
 struct IdleFixture {
     HandClock clock;
     pc::Pace pace{0, clock};
     std::int64_t machine_us = 0;
 
-    // When machine time `us` is due, as long as the pace holds no lag.
+    // When machine time `us` is due, as long as no key moved the pictures.
     pc::Pace::Steady::time_point due_of(std::int64_t us) const {
         return clock.at_ms(0) + microseconds(us);
     }
@@ -259,50 +258,53 @@ struct IdleFixture {
         machine_us += FRAME_US;
         return until;
     }
-    // Still frames until one may wait well beyond its due moment (an idle
-    // sleep); gives the wait's end, the wall still at that frame.
-    pc::Pace::Steady::time_point next_idle_sleep() {
+    // Still frames until machine time runs on ahead without waiting.
+    void until_running_ahead() {
         for (;;) {
             auto until = pace.wait_until(machine_us, {});
-            if (until > due_of(machine_us) + milliseconds(100)) return until;
+            if (until == clock.now() && due_of(machine_us) > clock.now()) return;
             clock.sleep_until(until);
             machine_us += FRAME_US;
         }
     }
+    // A frame that must wait exactly until it is due.
+    ::testing::AssertionResult on_time(pc::Pace::Moment moment = {}) {
+        auto due = due_of(machine_us);
+        auto until = frame(moment);
+        if (until == due) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "waits until " << (until - due).count() << " ns after it is due";
+    }
 };
 
-TEST(IdlePace, AStillPictureLetsTheWallRunAheadAndMachineTimeCatchUp) {
+TEST(IdlePace, AStillPictureLetsMachineTimeRunAheadAndTheWallCatchUpInOneSleep) {
     IdleFixture f;
-    auto until = f.next_idle_sleep();
-    // The first second after the start keeps the frame's pace.
+    f.until_running_ahead();
+    // The first second keeps the frame's pace.
     EXPECT_GE(f.machine_us, 1000 * MS - FRAME_US);
-    EXPECT_LE(f.machine_us, 1100 * MS);
-    // Never more than an idle step, and never past the next second (the
-    // calendar's seconds turn at machine time 500 ms, 1500 ms, ...).
-    EXPECT_LE(until, f.due_of(f.machine_us) + pc::Pace::IDLE_STEP);
-    EXPECT_LE(until, f.due_of(1500 * MS));
-    f.clock.sleep_until(until);
-    // Machine time then catches up without waiting.
-    int waits = 0;
-    while (f.machine_us < 1490 * MS) {
-        f.machine_us += FRAME_US;
-        if (f.pace.wait_until(f.machine_us, {}) > f.clock.now()) ++waits;
-    }
-    EXPECT_EQ(waits, 0);
+    EXPECT_LE(f.machine_us, 1000 * MS + 2 * FRAME_US);
+    // Without waiting, up to an idle step ahead; then one sleep until the
+    // wall has caught up.
+    auto wall = f.clock.now();
+    while (f.pace.wait_until(f.machine_us, {}) <= wall) f.machine_us += FRAME_US;
+    EXPECT_EQ(f.clock.now(), wall);
+    EXPECT_GE(f.due_of(f.machine_us) - wall, pc::Pace::IDLE_STEP);
+    EXPECT_EQ(f.pace.wait_until(f.machine_us, {}), f.due_of(f.machine_us));
     // Over ten idle seconds, a few waits a second.
     int wakes = 0;
-    while (f.machine_us < 11'500 * MS) {
+    const std::int64_t end = f.machine_us + 10'000 * MS;
+    while (f.machine_us < end) {
         auto before = f.clock.now();
         f.frame();
         if (f.clock.now() > before) ++wakes;
     }
     EXPECT_LE(wakes, 10 * 3);
-    // The wall is never further ahead than an idle step.
-    EXPECT_LE(f.clock.now() - f.due_of(f.machine_us), pc::Pace::IDLE_STEP);
+    EXPECT_LE(f.due_of(f.machine_us) - f.clock.now(), pc::Pace::IDLE_STEP + microseconds(FRAME_US));
 }
 
-// Whatever moves keeps the frame's pace: each of these frames waits exactly
-// until it is due, however long nothing moved before.
+// Whatever moves or sounds keeps the frame's pace: each frame waits until
+// it is due, however long nothing moved before; a picture found changed
+// while running ahead is shown when it is due, not before.
 struct LivelyCase {
     const char* name;
     pc::Pace::Moment moment;
@@ -312,58 +314,52 @@ class LivelyPace : public ::testing::TestWithParam<LivelyCase> {};
 
 TEST_P(LivelyPace, KeepsEveryFrameOnTime) {
     IdleFixture f;
-    f.clock.sleep_until(f.next_idle_sleep());
-    // Caught up with the wall after the idle sleep.
-    while (f.pace.wait_until(f.machine_us, {}) <= f.clock.now()) f.machine_us += FRAME_US;
-    for (int i = 0; i < 140; ++i) {
-        auto due = f.due_of(f.machine_us);
-        EXPECT_EQ(f.frame(GetParam().moment), due) << "frame " << i;
-    }
+    f.until_running_ahead();
+    for (int i = 0; i < 10; ++i) f.frame();  // some way ahead now
+    ASSERT_GT(f.due_of(f.machine_us), f.clock.now());
+    for (int i = 0; i < 140; ++i) EXPECT_TRUE(f.on_time(GetParam().moment)) << "frame " << i;
+    // And still frames in the second after it too.
+    for (int i = 0; i < 60; ++i) EXPECT_TRUE(f.on_time()) << "still frame " << i;
 }
 
 const LivelyCase LIVELY[] = {
     {"a_note_sounding", {false, true, false}},
     {"a_key_half_typed", {false, false, true}},
+    // Half a second into the calendar's second: not the panel clock.
     {"the_picture_moving", {true, false, false}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, LivelyPace, ::testing::ValuesIn(LIVELY),
                          testing_support::NameField{});
 
-TEST(IdlePace, APictureThatChangesWhileCatchingUpIsShownAtOnceAndKeepsItsPace) {
+TEST(IdlePace, TheClockTurningIsShownWhenDueAndMachineTimeRunsOnAfterIt) {
     IdleFixture f;
-    f.clock.sleep_until(f.next_idle_sleep());
-    f.machine_us += FRAME_US;
-    auto wall = f.clock.now();
-    ASSERT_GT(wall, f.due_of(f.machine_us));
-    // The pet moves (away from a turning second): shown now, not later, and
-    // the frames after it follow a frame apart.
-    pc::Pace::Moment moved{true, false, false};
-    EXPECT_EQ(f.frame(moved), wall);
-    EXPECT_EQ(f.frame(moved), wall + microseconds(FRAME_US));
-    EXPECT_EQ(f.frame(moved), wall + microseconds(2 * FRAME_US));
-    // Still frames soon after keep the pace too (a pause the game keeps, a
-    // reaction the player may be timing).
-    for (int i = 3; i < 60; ++i) EXPECT_EQ(f.frame(), wall + microseconds(i * FRAME_US));
+    f.until_running_ahead();
+    // The calendar's seconds turn at machine time 500 ms, 1500 ms, ...; the
+    // clock is drawn a little after.
+    while (f.machine_us < 1540 * MS) f.frame();
+    pc::Pace::Moment turned{true, false, false};
+    EXPECT_TRUE(f.on_time(turned));
+    // No sign of life: the next still frame runs on at once.
+    EXPECT_EQ(f.frame(), f.clock.now());
 }
 
-TEST(IdlePace, AKeyTypedDuringAnIdleSleepLandsAtItsMomentOfMachineTime) {
+TEST(IdlePace, AKeyTypedWhileMachineTimeRanAheadIsAnsweredAtOnce) {
     IdleFixture f;
-    auto until = f.next_idle_sleep();
-    const std::int64_t sleeping_at = f.machine_us;
-    // A key comes 200 ms into the sleep, which it ends.
-    auto key_wall = f.clock.now() + milliseconds(200);
-    ASSERT_LT(key_wall, until);
-    f.clock.sleep_until(key_wall);
-    f.pace.input();
-    std::int64_t lands = f.pace.landing_us(sleeping_at);
-    EXPECT_EQ(lands, std::chrono::duration_cast<microseconds>(key_wall - f.clock.at_ms(0)).count());
-    EXPECT_GT(lands, sleeping_at + 150 * MS);
-    // Kept in step frame by frame, a key lands at once.
+    f.until_running_ahead();
+    for (int i = 0; i < 20; ++i) f.frame();
+    ASSERT_GT(f.due_of(f.machine_us) - f.clock.now(), std::chrono::milliseconds(200));
+    EXPECT_EQ(f.pace.key_typed(f.machine_us), f.machine_us);
+    // The picture it brings about is due now, and the next a frame later.
+    pc::Pace::Moment moved{true, false, false};
+    auto now = f.clock.now();
+    EXPECT_EQ(f.frame(moved), now);
+    EXPECT_EQ(f.frame(moved), now + microseconds(FRAME_US));
+    // Kept in step frame by frame, a key changes nothing.
     IdleFixture g;
     g.frame();
-    g.pace.input();
-    EXPECT_EQ(g.pace.landing_us(g.machine_us), g.machine_us);
+    g.pace.key_typed(g.machine_us);
+    EXPECT_TRUE(g.on_time());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The printer: which queue names reach lp, pages that cannot be printed,
 // keepsakes that never replace one another, and the PostScript page.
-#include "platform/pc/printer.h"
+#include "platform/pc/spooler.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>

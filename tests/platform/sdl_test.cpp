@@ -21,6 +21,7 @@
 #include "platform/frontends/sdl/sdl_frontend.h"
 #include "platform/frontends/sdl/sdl_keys.h"
 #include "platform/frontends/sdl/sdl_layout.h"
+#include "platform/frontends/sdl/sdl_pictures.h"
 #include "platform/frontends/sdl/sdl_scale.h"
 #include "platform/frontends/sdl/sdl_settings.h"
 #include "platform/pc.h"
@@ -162,6 +163,8 @@ TEST(SdlKeys, KeyEventsBecomeBiosKeysOrWindowActions) {
         {SDLK_F11, 0, A::toggle_fullscreen, std::nullopt},
         {SDLK_F12, 0, A::screenshot, std::nullopt},
         {SDLK_F9, 0, A::toggle_square_pixels, std::nullopt},
+        {SDLK_F10, 0, A::toggle_mute, std::nullopt},
+        {SDLK_F10, KMOD_LSHIFT, A::toggle_mute, std::nullopt},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(c.sym)) + " mod " + std::to_string(c.mod));
@@ -190,15 +193,90 @@ TEST(SdlKeys, TextGivesItsPrintableAsciiCharacters) {
     }
 }
 
+struct PlaceCase {
+    const char* name;
+    Rect saved;
+    int display;
+    std::vector<Rect> screens;
+    Rect want;
+};
+
+class SdlPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(SdlPlace, TheWindowComesBackWhereItStoodOrOnTheScreen) {
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(place_window(c.saved, c.display, c.screens, {320, 200}), c.want);
+}
+
+const Rect LEFT{0, 0, 1920, 1200}, RIGHT{1920, 0, 1280, 1024};
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, SdlPlace,
+    testing::Values(
+        PlaceCase{"WhereItStood", {100, 80, 960, 720}, 0, {LEFT, RIGHT}, {100, 80, 960, 720}},
+        PlaceCase{
+            "OnTheSecondDisplay", {2000, 50, 960, 720}, 1, {LEFT, RIGHT}, {2000, 50, 960, 720}},
+        PlaceCase{"HalfOffItsDisplayIsPulledBack",
+                  {2800, 600, 960, 720},
+                  1,
+                  {LEFT, RIGHT},
+                  {2240, 304, 960, 720}},
+        // The second display is gone: the window comes onto the first.
+        PlaceCase{"ItsDisplayGone", {2000, 50, 960, 720}, 1, {LEFT}, {960, 50, 960, 720}},
+        PlaceCase{"LargerThanTheDisplay", {-50, -50, 2400, 1600}, 0, {LEFT}, {0, 0, 1920, 1200}},
+        PlaceCase{"NeverSmallerThanThePicture",
+                  {10, 10, 960, 720},
+                  0,
+                  {{0, 0, 300, 180}},
+                  {0, 0, 320, 200}}),
+    [](const testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
+
+// ------------------------------------------------------------------ pictures
+
+struct UserDirsCase {
+    const char* name;
+    const char* text;
+    const char* want;
+};
+
+class UserDirs : public testing::TestWithParam<UserDirsCase> {};
+
+TEST_P(UserDirs, NameThePicturesFolderAsXdgUserDirDoes) {
+    EXPECT_EQ(pc::pictures_from_user_dirs(GetParam().text, "/home/ich"), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserDirs,
+    testing::Values(
+        UserDirsCase{"BelowHome",
+                     "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                     "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                     "/home/ich/Bilder"},
+        UserDirsCase{"Absolute", "XDG_PICTURES_DIR=\"/srv/fotos/\"\n", "/srv/fotos"},
+        UserDirsCase{"Escaped", "XDG_PICTURES_DIR=\"$HOME/Meine \\\"Bilder\\\"\"\n",
+                     "/home/ich/Meine \"Bilder\""},
+        UserDirsCase{"TheLastLineCounts",
+                     "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/ich/B"},
+        UserDirsCase{"Relative", "XDG_PICTURES_DIR=\"Bilder\"\n", ""},
+        UserDirsCase{"Unclosed", "XDG_PICTURES_DIR=\"$HOME/Bilder\n", ""},
+        UserDirsCase{"NoneNamed", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n", ""}),
+    [](const testing::TestParamInfo<UserDirsCase>& i) { return std::string(i.param.name); });
+
 // ------------------------------------------------------------------ settings
 
 TEST(SdlSettings, RoundTripAndDamagedFilesGiveDefaults) {
-    WindowSettings s{1280, 960, true, true, false};
+    WindowSettings s{1280, 960, true, true, false, true, -40, 1200, 1, "/home/ich/Bilder/Küken"};
     EXPECT_EQ(parse_window_settings(format_window_settings(s)), s);
     EXPECT_EQ(parse_window_settings(format_window_settings(WindowSettings{})), WindowSettings{});
 
     WindowSettings crlf = parse_window_settings("width=800\r\nheight=600\r\nmute=1\r\n");
-    EXPECT_EQ(crlf, (WindowSettings{800, 600, false, false, true}));
+    EXPECT_EQ(crlf, (WindowSettings{800, 600, false, false, true, false, 0, 0, 0, ""}));
+    WindowSettings placed = parse_window_settings("x=10\ny=-20\npictures = /tmp/b \n");
+    EXPECT_TRUE(placed.has_position);
+    EXPECT_EQ(placed.x, 10);
+    EXPECT_EQ(placed.y, -20);
+    EXPECT_EQ(placed.display, 0);
+    EXPECT_EQ(placed.pictures, "/tmp/b");
     EXPECT_EQ(parse_window_settings("colour=blue\nmute = 1\n").mute, true);  // unknown keys pass
 
     const char* damaged[] = {
@@ -210,6 +288,11 @@ TEST(SdlSettings, RoundTripAndDamagedFilesGiveDefaults) {
         "\x89PNG\r\n\x1a\n",         // some other file
         "width=800x\nheight=600\n",  //
         "fullscreen=1\nwidth=99999\nheight=600\n",
+        "x=10\n",                  // a corner alone
+        "x=10\ny=40000\n",         //
+        "x=1\ny=1\ndisplay=64\n",  //
+        "pictures=Bilder\n",       // a folder that depends on where the game started
+        "pictures=\n",
     };
     for (const char* text : damaged)
         EXPECT_EQ(parse_window_settings(text), WindowSettings{}) << text;

@@ -60,7 +60,11 @@ class WindowRecording : public RecordingTest, public ::testing::Test {
     }
 
     std::vector<std::string> window_env() const {
-        return {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+        // F12 pictures go into a home of the test's own, never a real one.
+        return {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                "HOME=" +
+                    (fs::path(::testing::TempDir()) / ("nuppel-player-" + std::to_string(getpid())))
+                        .string()};
     }
     // nuppel in the window, recording; the window's id once it is there.
     int start_recording() {

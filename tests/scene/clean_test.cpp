@@ -10,7 +10,7 @@
 #include <string>
 
 #include "panel/panel.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/animation_fixture.h"

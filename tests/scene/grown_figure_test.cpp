@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"

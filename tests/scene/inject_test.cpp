@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/animation_fixture.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"

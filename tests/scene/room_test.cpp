@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/panel.h"
-#include "pet/pet.h"
+#include "pet/rules.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"

@@ -210,9 +210,10 @@ std::string lone_nuppel(const GameDir& dir, const std::string& title_script) {
     return copy.string();
 }
 
-std::vector<std::string> record_lines(const GameDir& dir) {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> lines;
-    std::string s = dir.read("nuppel.npl");
     std::size_t at = 0;
     while (at < s.size()) {
         std::size_t nl = s.find("\r\n", at);
@@ -221,6 +222,27 @@ std::vector<std::string> record_lines(const GameDir& dir) {
         at = nl + 2;
     }
     return lines;
+}
+
+}  // namespace
+
+long long save_number_of(const std::string& record_text) {
+    auto lines = lines_of(record_text);
+    if (lines.size() != 13 || lines[12].empty() || lines[12].size() > 18) return -1;
+    for (char c : lines[12]) {
+        if (c < '0' || c > '9') return -1;
+    }
+    return std::stoll(lines[12]);
+}
+
+std::vector<std::string> pet_lines(const std::string& record_text) {
+    auto lines = lines_of(record_text);
+    if (save_number_of(record_text) >= 0) lines.pop_back();
+    return lines;
+}
+
+std::vector<std::string> record_lines(const GameDir& dir) {
+    return pet_lines(dir.read("nuppel.npl"));
 }
 
 std::string text_row(const pc::IndexedImage& img, int row) {

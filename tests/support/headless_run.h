@@ -85,8 +85,14 @@ int start_program(const GameDir& dir, const std::vector<std::string>& argv,
 // against a hang, not a measure of speed). The exit status, or 128 + signal.
 int wait_program(int pid, int guard_s = 240);
 
-// nuppel.npl of the working directory, one entry per line, CR LF removed.
+// The twelve lines of nuppel.npl in the working directory, CR LF removed
+// (the save number after them left off; see pet_lines).
 std::vector<std::string> record_lines(const GameDir& dir);
+// The twelve lines of a record as the game saves it, without the line of
+// the save number after them; any other text line by line as it stands.
+std::vector<std::string> pet_lines(const std::string& record_text);
+// The save number after the twelve lines; -1 when there is none.
+long long save_number_of(const std::string& record_text);
 
 // The characters on text row `row` (1-25) of a screenshot, read back through
 // the font: a cell whose pixels match a glyph in any single colour gives that

@@ -176,6 +176,13 @@ std::string TmuxSession::wait_for(const std::function<bool(const std::string&)>&
     return s;
 }
 
+bool TmuxSession::send_keys(const std::vector<std::string>& keys) const {
+    if (!started_) return false;
+    std::vector<std::string> args = {"send-keys"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return run_tool(tmux(args)).status == 0;
+}
+
 std::optional<int> TmuxSession::exit_status() const {
     if (!started_) return std::nullopt;
     std::ifstream in(status_file_);

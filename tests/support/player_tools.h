@@ -44,6 +44,8 @@ class TmuxSession {
     // guard against a hang, not a measure of speed). The last screen read.
     std::string wait_for(const std::function<bool(const std::string&)>& wanted,
                          int guard_s = 90) const;
+    // Types keys into the pane, in tmux's names ("Escape", "Enter", "a").
+    bool send_keys(const std::vector<std::string>& keys) const;
     // The command's exit status once it has ended.
     std::optional<int> exit_status() const;
 

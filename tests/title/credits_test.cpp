@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "memorial/maker.h"
+#include "lettering/maker.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "memorial/maker.h"
-#include "memorial/name_banner.h"
+#include "lettering/maker.h"
+#include "lettering/name_banner.h"
 #include "tests/support/headless_run.h"
 #include "title/credits.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "memorial/name_banner.h"
+#include "lettering/name_banner.h"
 #include "tests/support/commands.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/own_display.h"
@@ -82,6 +82,8 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
     r.saved_time = "00:00:00";
     dir.install_record(r.lines());
     dir.write("speed.txt", "1000\r\n");
+    // The pictures stay with the game for this test, not in a real home.
+    dir.write("fenster.txt", "pictures=" + dir.home().string() + "\n");
     int pid = testing_support::start_program(
         dir, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
         {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "platform/devices/calendar.h"
-#include "platform/frontends/script.h"
+#include "platform/devices/decimal.h"
 #include "platform/frontends/recording/recorder.h"
+#include "platform/frontends/script.h"
 
 namespace pc {
 namespace {
@@ -44,7 +45,7 @@ std::optional<double> end_seconds(const std::string& text) {
         if (i != dot && (text[i] < '0' || text[i] > '9')) return std::nullopt;
     }
     double s = -1;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), s);
+    auto res = parse_decimal(text.data(), text.data() + text.size(), s);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(s) ||
         s < 0 || s > MAX_RECORDED_END_S) {
         return std::nullopt;

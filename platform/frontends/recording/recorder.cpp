@@ -23,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A picture of 1600x1200 as the window writes it stays far below this.
+constexpr std::size_t MAX_PICTURE_BYTES = 16 * 1024 * 1024;
 constexpr std::int64_t NS_PER_US = 1000;
 
 bool on_whole_microsecond(const Machine& m) {
@@ -95,9 +97,11 @@ class RecorderFrontend : public Frontend {
     std::optional<PrintOutcome> page_outcome_to_repeat() override {
         return inner_->page_outcome_to_repeat();
     }
-    void screenshot_saved(const std::string& name) override {
+    void screenshot_saved(const std::string& name, const std::string& path) override {
         rec_.step(machine().now_us(), "shot " + name);
+        rec_.picture(name, path);
     }
+    bool notice(const std::string& text) override { return inner_->notice(text); }
     void close() override { inner_->close(); }
 
   private:
@@ -238,7 +242,22 @@ bool Recording::finish(std::int64_t end_us, std::string* error) {
         return false;
     }
     if (!make_dirs(dir_ + "/end", error)) return false;
-    return copy_files(written_since(before_, game_dir_), game_dir_, dir_ + "/end", error);
+    if (!copy_files(written_since(before_, game_dir_), game_dir_, dir_ + "/end", error)) {
+        return false;
+    }
+    for (const auto& [name, path] : pictures_) {
+        auto bytes = read_host_file(path, MAX_PICTURE_BYTES);
+        std::string where = dir_ + "/end/" + name + ".png";
+        if (!bytes || !write_host_file_atomic(where, *bytes, error)) {
+            if (!bytes) *error = path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Recording::picture(const std::string& name, const std::string& path) {
+    pictures_.emplace_back(name, path);
 }
 
 }  // namespace pc

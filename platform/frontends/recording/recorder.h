@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/frontends/recording/game_files.h"
 #include "platform/machine.h"
@@ -42,6 +44,9 @@ class Recording {
     // step before.
     void step(std::int64_t at_us, const std::string& text);
     void comment(const std::string& text);
+    // A picture the player took, kept in end/ as NAME.png beside the
+    // files, wherever on the computer it went.
+    void picture(const std::string& name, const std::string& path);
     void sound(const std::string& line);
 
   private:
@@ -50,6 +55,7 @@ class Recording {
     std::string dir_;
     std::string game_dir_;
     DirectoryStamps before_;
+    std::vector<std::pair<std::string, std::string>> pictures_;  // name, path
     std::FILE* script_ = nullptr;
     std::FILE* sound_ = nullptr;
     std::int64_t last_step_us_ = 0;

@@ -202,12 +202,15 @@ class RepeatingFrontend : public Frontend {
     void tone(const Tone& t) override { inner_->tone(t); }
     double start_epoch_seconds() const override { return inner_->start_epoch_seconds(); }
     bool may_stop_now(const Machine& m) override { return inner_->may_stop_now(m); }
-    void screenshot_saved(const std::string& name) override { inner_->screenshot_saved(name); }
+    void screenshot_saved(const std::string& name, const std::string& path) override {
+        inner_->screenshot_saved(name, path);
+    }
     void page_finished(PrintOutcome outcome) override { inner_->page_finished(outcome); }
     std::optional<PrintOutcome> page_outcome_to_repeat() override {
         if (next_ >= pages_.size()) return std::nullopt;
         return pages_[next_++];
     }
+    bool notice(const std::string& text) override { return inner_->notice(text); }
     void close() override { inner_->close(); }
 
   private:

@@ -47,7 +47,9 @@ class WatchFrontend : public Frontend {
     }
     double start_epoch_seconds() const override { return script_->start_epoch_seconds(); }
     // A picture saved while watching is of the replay, not a step of it.
-    void screenshot_saved(const std::string&) override {}
+    void screenshot_saved(const std::string&, const std::string&) override {}
+    // The player watches the screen; the script's side has no one to tell.
+    bool notice(const std::string& text) override { return screen_->notice(text); }
     void close() override {
         screen_->close();
         script_->close();

@@ -1,5 +1,5 @@
 // What the window hears: the player's keys, the keys that belong to the
-// window itself (full screen, screenshot, pixel shape), and the events that
+// window itself (full screen, screenshot, pixel shape, sound), and the events that
 // ask for the frame again or for the end of the run.
 #include "platform/frontends/sdl/sdl_frontend.h"
 
@@ -21,6 +21,9 @@ void SdlFrontend::handle(const SDL_Event& e, Machine& m) {
                         settings_.height = e.window.data2;
                     }
                     redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    if (!fullscreen()) remember_place();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
@@ -62,8 +65,12 @@ void SdlFrontend::act(WindowAction a, Machine& m) {
             break;
         case WindowAction::toggle_square_pixels:
             settings_.square_pixels = !settings_.square_pixels;
-            notice(settings_.square_pixels ? "quadratische Pixel" : "Bild 4:3");
+            flash(settings_.square_pixels ? "quadratische Pixel" : "Bild 4:3");
             redraw_ = true;
+            break;
+        case WindowAction::toggle_mute:
+            // F10 undoes --mute as well; only the player's own choice is kept.
+            set_muted(!audio_.muted());
             break;
         case WindowAction::none:
             break;

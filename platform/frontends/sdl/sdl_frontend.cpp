@@ -3,11 +3,13 @@
 // game runs at the speed of the PC it was written for.
 #include "platform/frontends/sdl/sdl_frontend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
 #include "platform/devices/files.h"
 #include "platform/devices/palette.h"
+#include "platform/frontends/sdl/sdl_window_manager.h"
 #include "platform/frontends/sdl_module.h"
 #include "platform/pc.h"
 
@@ -15,10 +17,9 @@ namespace pc::sdl {
 
 namespace {
 
-std::string settings_path() {
-    const std::string& dir = game_directory();
-    return dir.empty() ? std::string() : dir + "/" + SETTINGS_FILE;
-}
+// The window's class, by which a desktop matches it to its menu entry
+// (StartupWMClass there); the same whatever the program file is called.
+constexpr const char* WINDOW_CLASS = "nuppel";
 
 }  // namespace
 
@@ -26,6 +27,9 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
     // The program handles its own stop signals (the pet must be saved).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A class the player set for the desktop's sake stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_CLASS, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", WINDOW_CLASS, 0);
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     auto set = [](const char* name) {
         const char* v = SDL_getenv(name);
@@ -49,9 +53,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
         SDL_Quit();
         return false;
     }
-    if (std::string path = settings_path(); !path.empty()) {
-        if (auto text = read_host_file(path, 4096)) settings_ = parse_window_settings(*text);
-    }
+    settings_ = read_window_settings(game_directory());
     option_mute_ = o.mute;
     if (!open_window(error)) {
         close();
@@ -69,6 +71,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
         report_problem("ohne Ton: kein Audiogerät (" + why + ")");
     }
     audio_.set_muted(option_mute_ || settings_.mute);
+    set_window_title(window_, plain_title().c_str());
 
     pace_.emplace(machine().now_us(), clock_);
     return true;
@@ -79,9 +82,8 @@ void SdlFrontend::close() {
     closing_ = true;
     if (window_ != nullptr) {
         settings_.fullscreen = fullscreen();
-        if (std::string path = settings_path(); !path.empty()) {
-            write_host_file_atomic(path, format_window_settings(settings_));
-        }
+        if (!settings_.fullscreen) remember_place();
+        write_window_settings(game_directory(), settings_);
         // The player sees the window go at once; the last notes sound on.
         SDL_HideWindow(window_);
     }
@@ -101,7 +103,6 @@ void SdlFrontend::tick(Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, m);
     keep_pace(m);
-    land_keys(m);
     end_notice_when_due();
     audio_.rest(m.now_us());
     // Ticks come at frame boundaries; a frame is shown once, and only when
@@ -117,27 +118,21 @@ bool SdlFrontend::frame_changed(const std::uint8_t* frame) const {
 }
 
 void SdlFrontend::type(const KeyPress& k) {
-    pace_->input();
-    typed_.push_back(Typed{pace_->landing_us(machine().now_us()), k});
+    Machine& m = machine();
+    pace_->key_typed(m.now_us());
+    m.keyboard.push(k);
     woken_by_key_ = true;
-}
-
-void SdlFrontend::land_keys(Machine& m) {
-    while (!typed_.empty() && typed_.front().at_us <= m.now_us()) {
-        m.keyboard.push(typed_.front().key);
-        typed_.pop_front();
-    }
 }
 
 void SdlFrontend::keep_pace(Machine& m) {
     Pace::Moment moment;
     moment.changed = frame_changed(m.screen.data());
     moment.sounding = audio_.sounding(m.now_us());
-    moment.busy = !typed_.empty() || title_reset_at_.has_value();
+    moment.busy = title_reset_at_.has_value();
     auto until = pace_->wait_until(m.now_us(), moment);
     woken_by_key_ = false;
     // Sleep in the event queue so the window stays alive while we wait; a
-    // key ends the wait, as machine time has to reach it.
+    // key ends the wait, so that the game answers it at once.
     for (auto now = clock_.now(); now < until && !woken_by_key_; now = clock_.now()) {
         auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         SDL_Event e;
@@ -147,6 +142,27 @@ void SdlFrontend::keep_pace(Machine& m) {
             if (redraw_) present(m.screen.data());
         }
     }
+}
+
+void SdlFrontend::set_muted(bool muted) {
+    settings_.mute = muted;
+    audio_.set_muted(muted);
+    // The notice that stood there goes with the old title.
+    title_reset_at_.reset();
+    set_window_title(window_, plain_title().c_str());
+}
+
+void SdlFrontend::remember_place() {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    settings_.has_position = true;
+    settings_.x = x;
+    settings_.y = y;
+    settings_.display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    // A place comes back with its size, which the window had from the start.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w >= 320 && h >= 200) settings_.width = w, settings_.height = h;
 }
 
 std::unique_ptr<Frontend> open_window(const Options& o, std::string* error) {

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +26,8 @@
 namespace pc::sdl {
 
 inline constexpr const char* TITLE = "Nuppelchen";
+// Beside the title while the sound is off.
+inline constexpr const char* MUTED_TITLE = "stumm";
 
 class SdlFrontend : public Frontend {
   public:
@@ -44,6 +45,9 @@ class SdlFrontend : public Frontend {
     double start_epoch_seconds() const override {
         return pace_ ? pace_->start_epoch_seconds() : 0.0;
     }
+    // The title bar holds the report for the rest of the run; stderr, beside
+    // the window, has it at once.
+    bool notice(const std::string& text) override;
     void close() override;
 
     // How many frames went to the screen so far (for tests: an unchanged
@@ -56,17 +60,23 @@ class SdlFrontend : public Frontend {
     void handle(const SDL_Event& e, Machine& m);
     void act(WindowAction a, Machine& m);
     void keep_pace(Machine& m);
-    // A key for the game, landing at the machine time that matches the moment
-    // it was typed.
+    // A key for the game.
     void type(const KeyPress& k);
-    void land_keys(Machine& m);
     bool frame_changed(const std::uint8_t* frame) const;
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
-    void notice(const std::string& text);
+    // A word for a moment, on what the player just did.
+    void flash(const std::string& text);
+    // The title without a word for the moment: the game's name, that it is
+    // silent, and the run's standing report.
+    std::string plain_title() const;
     void end_notice_when_due();
     void save_screenshot(const std::uint8_t* frame);
+    // Sound off or on, kept for the next run and shown in the title.
+    void set_muted(bool muted);
+    // Where the window stands now, kept for the next run.
+    void remember_place();
     bool fullscreen() const;
     void set_fullscreen(bool on);
 
@@ -96,12 +106,8 @@ class SdlFrontend : public Frontend {
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
+    std::string standing_report_;  // the run's newest report, kept in the title
 
-    struct Typed {
-        std::int64_t at_us;
-        KeyPress key;
-    };
-    std::deque<Typed> typed_;
     bool woken_by_key_ = false;
     std::int64_t frames_presented_ = 0;
 

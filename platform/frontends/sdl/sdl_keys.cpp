@@ -72,6 +72,8 @@ KeyDown translate_key_down(SDL_Keycode sym, Uint16 mod) {
             return action(WindowAction::screenshot);
         case SDLK_F9:
             return action(WindowAction::toggle_square_pixels);
+        case SDLK_F10:
+            return action(WindowAction::toggle_mute);
         case SDLK_ESCAPE:
             return character('\x1b');
         case SDLK_BACKSPACE:

@@ -14,7 +14,7 @@
 
 namespace pc::sdl {
 
-enum class WindowAction { none, toggle_fullscreen, screenshot, toggle_square_pixels };
+enum class WindowAction { none, toggle_fullscreen, screenshot, toggle_square_pixels, toggle_mute };
 
 struct KeyDown {
     WindowAction action = WindowAction::none;

@@ -43,4 +43,17 @@ Size first_window_size(int usable_w, int usable_h) {
     return {320 * k, 240 * k};
 }
 
+Rect place_window(Rect saved, int display, const std::vector<Rect>& screens, Size min) {
+    if (screens.empty()) return saved;
+    const bool still_there = display >= 0 && display < static_cast<int>(screens.size());
+    const Rect& on = screens[still_there ? display : 0];
+    Rect r = saved;
+    r.w = std::max(std::min(r.w, on.w), min.w);
+    r.h = std::max(std::min(r.h, on.h), min.h);
+    // A window larger than its display keeps its top left corner on it.
+    r.x = std::max(std::min(r.x, on.x + on.w - r.w), on.x);
+    r.y = std::max(std::min(r.y, on.y + on.h - r.h), on.y);
+    return r;
+}
+
 }  // namespace pc::sdl

@@ -6,6 +6,8 @@
 // and exact where the factors fit (1600x1200).
 #pragma once
 
+#include <vector>
+
 namespace pc::sdl {
 
 struct Rect {
@@ -30,5 +32,12 @@ struct Size {
 // The window on first start: 960x720, or the largest multiple of 320x240
 // that fits a smaller screen.
 Size first_window_size(int usable_w, int usable_h);
+
+// Where a window that stood at `saved` on display number `display` comes
+// back among the displays of now (their usable bounds, the first the main
+// one): on its own display while that is still there, else on the first;
+// moved, and made smaller where it must, to lie wholly on it, but never
+// smaller than `min`.
+Rect place_window(Rect saved, int display, const std::vector<Rect>& screens, Size min);
 
 }  // namespace pc::sdl

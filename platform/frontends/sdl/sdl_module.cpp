@@ -22,6 +22,7 @@ class CardSound : public SoundOut {
     }
     bool sounding(std::int64_t now_us) const override { return audio_.sounding(now_us); }
     void rest(std::int64_t now_us) override { audio_.rest(now_us); }
+    void set_muted(bool muted) override { audio_.set_muted(muted); }
     void close(int drain_ms) override {
         if (!audio_.is_open()) return;
         audio_.drain(drain_ms);

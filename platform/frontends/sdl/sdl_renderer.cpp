@@ -3,6 +3,7 @@
 // there is no card to draw with.
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/frontends/sdl/sdl_frontend.h"
 #include "platform/frontends/sdl/sdl_window_manager.h"
@@ -64,9 +65,19 @@ bool SdlFrontend::open_window(std::string* error) {
         size = {std::min(settings_.width, std::max(usable.w, 320)),
                 std::min(settings_.height, std::max(usable.h, 200))};
     }
+    Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h};
+    if (settings_.has_position && settings_.width > 0) {
+        std::vector<Rect> screens;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect b{};
+            if (SDL_GetDisplayUsableBounds(i, &b) != 0) break;
+            screens.push_back({b.x, b.y, b.w, b.h});
+        }
+        place = place_window({settings_.x, settings_.y, settings_.width, settings_.height},
+                             settings_.display, screens, {320, 200});
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                               size.h, flags);
+    window_ = SDL_CreateWindow(TITLE, place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) {
         *error = std::string("sdl: no window (") + SDL_GetError() + ")";
         return false;

@@ -1,5 +1,6 @@
-// F12: the screen saved as pictures in the game directory, under the first
-// number that neither picture of the pair has taken yet.
+// F12: the screen saved as pictures in the desktop's pictures folder (or
+// the folder fenster.txt names), under the first number that neither
+// picture of the pair has taken yet.
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "platform/devices/new_file.h"
 #include "platform/devices/png.h"
 #include "platform/frontends/sdl/sdl_frontend.h"
+#include "platform/frontends/sdl/sdl_pictures.h"
 #include "platform/pc.h"
+#include "platform/report.h"
 
 namespace pc::sdl {
 
@@ -34,7 +37,7 @@ std::string save_pair(const std::uint8_t* frame, const std::filesystem::path& p,
         return "Bild nicht gespeichert: " + err;
     }
     // A recording of the run takes the picture as a step of its script.
-    if (Frontend* f = machine().frontend()) f->screenshot_saved(p.stem().string());
+    if (Frontend* f = machine().frontend()) f->screenshot_saved(p.stem().string(), p.string());
     if (!write_indexed_png(wide.string(), big.data(), WIDE_W, WIDE_H, &err)) {
         return "Bild gespeichert: " + p.string() + " (4:3 nicht: " + err + ")";
     }
@@ -47,7 +50,17 @@ std::string save_pair(const std::uint8_t* frame, const std::filesystem::path& p,
 // and beside it the same at 4:3 as the monitor showed it.
 void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
     namespace fs = std::filesystem;
-    fs::path dir = game_directory().empty() ? fs::current_path() : fs::path(game_directory());
+    fs::path game = game_directory().empty() ? fs::current_path() : fs::path(game_directory());
+    fs::path dir = pictures_folder(settings_.pictures);
+    // A pictures folder that cannot be made loses no picture: it goes into
+    // the game directory, and the player is told why.
+    std::string why, aside;
+    if (dir.empty()) {
+        dir = game;
+    } else if (!make_dirs(dir.string(), &why)) {
+        aside = " (" + dir.string() + " nicht anlegbar: " + why + ")";
+        dir = game;
+    }
     std::error_code ec;
     std::string text;
     int n = first_free_number(9999, [&](int i) {
@@ -61,12 +74,12 @@ void SdlFrontend::save_screenshot(const std::uint8_t* frame) {
         return NewFile::made;
     });
     if (n > 0) {
-        notice(text);
-        report_problem(text);
+        flash(text + aside);
+        write_report_line(text + aside);
         return;
     }
-    notice("Bild nicht gespeichert: zu viele Bilder");
-    report_problem("Bild nicht gespeichert: zu viele Bilder in " + dir.string());
+    flash("Bild nicht gespeichert: zu viele Bilder");
+    write_report_line("Bild nicht gespeichert: zu viele Bilder in " + dir.string());
 }
 
 }  // namespace pc::sdl

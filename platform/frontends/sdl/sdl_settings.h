@@ -1,25 +1,13 @@
-// What the window remembers between runs: its size, full screen, square
-// pixels and sound off. A plain key=value file in the game directory; one
-// that cannot be read sensibly is ignored and the defaults stand.
+// The window's settings, kept in fenster.txt with the terminal's.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/frontends/window_settings.h"
 
 namespace pc::sdl {
 
-inline constexpr const char* SETTINGS_FILE = "fenster.txt";
-
-struct WindowSettings {
-    int width = 0;  // 0: not chosen yet
-    int height = 0;
-    bool fullscreen = false;
-    bool square_pixels = false;
-    bool mute = false;
-    bool operator==(const WindowSettings&) const = default;
-};
-
-WindowSettings parse_window_settings(std::string_view text);
-std::string format_window_settings(const WindowSettings& s);
+using pc::format_window_settings;
+using pc::parse_window_settings;
+using pc::SETTINGS_FILE;
+using pc::WindowSettings;
 
 }  // namespace pc::sdl

@@ -56,7 +56,11 @@ DecodedKeys decode_terminal_keys(std::string_view bytes, bool no_more_follow) {
                 continue;
             }
             std::uint8_t scan = 0;
-            if (arrow_scan(bytes[i + len - 1], scan)) out.keys.push_back({0, scan});
+            if (arrow_scan(bytes[i + len - 1], scan)) {
+                out.keys.push_back({0, scan});
+            } else if (bytes.substr(i, len) == "\x1b[21~") {
+                ++out.mute_presses;
+            }
             i += len;
             continue;
         }

@@ -14,6 +14,7 @@ namespace pc {
 struct DecodedKeys {
     std::vector<KeyPress> keys;
     bool interrupt = false;    // Ctrl+C came: the player wants out
+    int mute_presses = 0;      // F10, which switches the sound and never reaches the game
     std::size_t consumed = 0;  // bytes used; the rest begins an unfinished escape sequence
 };
 

@@ -1,6 +1,7 @@
 #include "platform/frontends/terminal/terminal_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -105,6 +106,93 @@ void blank_edges(const std::uint8_t* frame, const PictureLayout& l, Box text,
     }
 }
 
+// Characters on one text row with at most one blank between them:
+// columns first..end-1.
+struct Run {
+    int row, first, end;
+};
+
+std::vector<Run> find_runs(const ScreenText& layer) {
+    std::vector<Run> runs;
+    for (int r = 0; r < TEXT_ROWS; ++r) {
+        const TextCell* row = layer.data() + r * TEXT_COLS;
+        int c = 0;
+        while (c < TEXT_COLS) {
+            if (row[c].kind != TextCell::CHARACTER) {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end < TEXT_COLS) {
+                if (row[end].kind == TextCell::CHARACTER) {
+                    ++end;
+                } else if (row[end].kind == TextCell::BLANK && end + 1 < TEXT_COLS &&
+                           row[end + 1].kind == TextCell::CHARACTER) {
+                    end += 2;
+                } else {
+                    break;
+                }
+            }
+            runs.push_back({r, c, end});
+            c = end;
+        }
+    }
+    return runs;
+}
+
+// Places `count` slots in order on 0..size-1: each as near `wanted` as the
+// ones before it allow, and those `joined` to the one before right beside
+// it; then pulled back from the far edge where they would run over it.
+template <std::size_t N>
+std::array<int, N> place_in_order(const std::array<int, N>& wanted, const std::array<bool, N>& used,
+                                  const std::array<bool, N>& joined, int size) {
+    std::array<int, N> at{};
+    at.fill(-1);
+    int last = -1;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!used[i]) continue;
+        at[i] = joined[i] && last >= 0 ? last + 1 : std::max(last + 1, wanted[i]);
+        last = at[i];
+    }
+    int next = size;  // the place after the last one
+    for (std::size_t k = N; k-- > 0;) {
+        if (!used[k]) continue;
+        at[k] = std::min(at[k], next - 1);
+        next = at[k];
+        // A slot joined to the next one follows wherever that one went.
+        std::size_t j = k + 1;
+        while (j < N && !used[j]) ++j;
+        if (j < N && joined[j]) at[k] = at[j] - 1, next = at[k];
+    }
+    return at;
+}
+
+// Where each text column's characters go: one cell for the column in every
+// row, so that what stands in one column of the text (the digits of the
+// menu) stands in one column of the terminal. Columns that a run joins in
+// any row stay side by side; between runs the texts go back under their
+// pixels.
+std::array<int, TEXT_COLS> column_map(const std::vector<Run>& runs, const PictureLayout& l) {
+    std::array<int, TEXT_COLS> wanted{};
+    std::array<bool, TEXT_COLS> used{}, joined{};
+    used.fill(true);
+    for (int c = 0; c < TEXT_COLS; ++c) wanted[c] = picture_col_of(l, c * CELL + CELL / 2);
+    for (const Run& run : runs) {
+        for (int c = run.first + 1; c < run.end; ++c) joined[c] = true;
+    }
+    return place_in_order(wanted, used, joined, l.cols);
+}
+
+// Each text row that holds characters on a picture row of its own, as near
+// its pixels as the rows above allow.
+std::array<int, TEXT_ROWS> row_map(const std::vector<Run>& runs, const PictureLayout& l) {
+    std::array<int, TEXT_ROWS> wanted{};
+    std::array<bool, TEXT_ROWS> used{}, joined{};
+    for (int r = 0; r < TEXT_ROWS; ++r) wanted[r] = picture_row_of(l, r * CELL + CELL / 2);
+    for (const Run& run : runs) used[run.row] = true;
+    return place_in_order(wanted, used, joined, l.rows);
+}
+
 }  // namespace
 
 void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, ScreenText& layer) {
@@ -118,42 +206,29 @@ void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, Scre
 void overlay_text(const std::uint8_t* frame, const ScreenText& layer, const PictureLayout& l,
                   std::vector<Cell>& cells) {
     if (l.cols == 0 || l.rows == 0) return;
-    for (int r = 0; r < TEXT_ROWS; ++r) {
-        const TextCell* row = layer.data() + r * TEXT_COLS;
-        const int pr = picture_row_of(l, r * CELL + CELL / 2);
+    const std::vector<Run> runs = find_runs(layer);
+    const std::array<int, TEXT_COLS> column = column_map(runs, l);
+    const std::array<int, TEXT_ROWS> row_at = row_map(runs, l);
+    for (const Run& run : runs) {
+        const TextCell* row = layer.data() + run.row * TEXT_COLS;
+        const int pr = row_at[run.row];
+        if (pr < 0 || pr >= l.rows) continue;
         Cell* out = cells.data() + static_cast<std::size_t>(pr) * l.cols;
-        int c = 0;
-        while (c < TEXT_COLS) {
-            if (row[c].kind != TextCell::CHARACTER) {
-                ++c;
-                continue;
-            }
-            int end = c + 1;  // one past the run's last character
-            while (end < TEXT_COLS) {
-                if (row[end].kind == TextCell::CHARACTER) {
-                    ++end;
-                } else if (row[end].kind == TextCell::BLANK && end + 1 < TEXT_COLS &&
-                           row[end + 1].kind == TextCell::CHARACTER) {
-                    end += 2;
-                } else {
-                    break;
-                }
-            }
-            // Black under the whole of the run's text...
-            for (int x = 0; x < l.cols; ++x) {
-                int centre = (l.x_edge[x] + l.x_edge[x + 1]) / 2;
-                if (centre >= c * CELL && centre < end * CELL) out[x] = Cell{0, 0, U' ', 0};
-            }
-            blank_edges(frame, l, Box{c * CELL, end * CELL, r * CELL, r * CELL + CELL}, cells);
-            // ...and its characters side by side from its first one on.
-            int at = picture_col_of(l, c * CELL + CELL / 2);
-            for (int i = c; i < end && at < l.cols; ++i, ++at) {
-                const TextCell& t = row[i];
-                out[at] = t.kind == TextCell::CHARACTER
-                              ? Cell{0, 0, cp437_to_unicode(t.code), t.colour}
-                              : Cell{0, 0, U' ', 0};
-            }
-            c = end;
+        // Black under the whole of the run's text...
+        for (int x = 0; x < l.cols; ++x) {
+            int centre = (l.x_edge[x] + l.x_edge[x + 1]) / 2;
+            if (centre >= run.first * CELL && centre < run.end * CELL) out[x] = Cell{0, 0, U' ', 0};
+        }
+        blank_edges(frame, l,
+                    Box{run.first * CELL, run.end * CELL, run.row * CELL, run.row * CELL + CELL},
+                    cells);
+        // ...and its characters in their columns.
+        for (int i = run.first; i < run.end; ++i) {
+            const int at = column[i];
+            if (at < 0 || at >= l.cols) continue;
+            const TextCell& t = row[i];
+            out[at] = t.kind == TextCell::CHARACTER ? Cell{0, 0, cp437_to_unicode(t.code), t.colour}
+                                                    : Cell{0, 0, U' ', 0};
         }
     }
 }

@@ -32,11 +32,15 @@ void read_text_rows(const std::uint8_t* frame, int row_first, int row_last, Scre
 
 // Writes the characters of `layer` over `cells`, a picture of `layout`.
 // On each text row, characters with at most one blank between them form a
-// run; a run is written from the cell under its first character, one
-// character a cell, so that a word stays a word however the picture is
-// shrunk. The picture cells the run's text covers become black first, and
-// so do the half cells beside it that show only its letters on black.
-// `frame` is the screen the layer was read from.
+// run. Every text column has one cell of the picture, the same in every
+// row: the columns a run spans in any row lie side by side, so a word stays
+// a word however the picture is shrunk and what stands in one column of the
+// text (the menu's digits) stands in one column; between runs the columns
+// go back under their pixels. Each text row with characters has a picture
+// row of its own, as long as the picture has rows enough. The picture cells
+// the run's text covers become black first, and so do the half cells beside
+// it that show only its letters on black. `frame` is the screen the layer
+// was read from.
 void overlay_text(const std::uint8_t* frame, const ScreenText& layer, const PictureLayout& layout,
                   std::vector<Cell>& cells);
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/devices/palette.h"
-#include "platform/frontends/script.h"
 #include "platform/frontends/options.h"
+#include "platform/frontends/script.h"
 #include "platform/frontends/sdl_module.h"
 #include "platform/machine.h"
 
@@ -41,6 +41,9 @@ EM_JS(double, page_now_ms, (), {
 });
 EM_JS(void, page_saved, (), {
     window.nuppelPage.saved();
+});
+EM_JS(void, page_notice, (const char* text), {
+    window.nuppelPage.notice(UTF8ToString(text));
 });
 // clang-format on
 
@@ -86,6 +89,11 @@ class WebFrontend : public Frontend {
                   static_cast<double>(t.duration_us) / 1e6);
     }
     double start_epoch_seconds() const override { return epoch_; }
+    // The bar under the canvas holds it; stderr (the console) has it too.
+    bool notice(const std::string& text) override {
+        page_notice(text.c_str());
+        return false;
+    }
     void close() override { page_saved(); }
 
   private:

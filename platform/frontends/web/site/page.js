@@ -1,15 +1,24 @@
 // The page's side of the browser frontend (platform/frontends/web): the
-// canvas, the keys, the speaker through Web Audio and the game directory in
-// IndexedDB.
+// canvas, the keys (typed or tapped), the speaker through Web Audio, and the
+// game directory in IndexedDB with its export and import as one file.
 "use strict";
 (function () {
-  const canvas = document.getElementById("screen");
-  const message = document.getElementById("message");
+  const $ = (id) => document.getElementById(id);
+  const canvas = $("screen");
+  const message = $("message");
   const ctx = canvas.getContext("2d");
   const image = ctx.createImageData(320, 200);
   const keys = [];
   const HOME = "/nuppel";
+  const MUTE_KEY = "nuppel.mute";
+  const IMPORT_KEY = "nuppel.import";
+  // What the tests of the page watch: frames drawn, and whether the game ran
+  // to its end.
+  const state = { frames: 0, running: false, exited: false, tones: 0 };
   let audio = null;
+  let muted = localStorage.getItem(MUTE_KEY) === "1";
+
+  function say(text) { message.textContent = text; }
 
   // The names the game's key scripts use; printable characters are themselves.
   const NAMED = { ArrowUp: "UP", ArrowDown: "DOWN", ArrowLeft: "LEFT", ArrowRight: "RIGHT",
@@ -27,32 +36,277 @@
     if (!audio) audio = new AudioContext();
     if (audio.state === "suspended") audio.resume();
   }
-  window.addEventListener("keydown", (e) => {
+  function press(name) {
     startAudio();
+    keys.push(name);
+  }
+  window.addEventListener("keydown", (e) => {
+    if (e.target instanceof HTMLInputElement) return;
+    if (e.key === "F11") { e.preventDefault(); toggleFullscreen(); return; }
+    if (e.key === "F12") { e.preventDefault(); downloadScreenshot(); return; }
     const name = keyName(e);
     if (name === null) return;
     // The page never scrolls or leaves the canvas on a game's key.
     e.preventDefault();
-    keys.push(name);
+    press(name);
   });
   canvas.addEventListener("pointerdown", () => { startAudio(); canvas.focus(); });
 
-  function sync(populate) {
-    return new Promise((resolve) => Module.FS.syncfs(populate, (err) => {
-      if (err) message.textContent = "Speichern im Browser fehlgeschlagen: " + err;
-      resolve();
-    }));
+  // ---- keys on a touch screen ----
+  // A tap is one key press; a held arrow repeats as a held key does.
+  const touchKeys = $("touchkeys");
+  for (const b of touchKeys.querySelectorAll("button[data-key]")) {
+    let repeat = null;
+    const stop = () => { clearTimeout(repeat); clearInterval(repeat); repeat = null; };
+    b.addEventListener("pointerdown", (e) => {
+      e.preventDefault();
+      b.setPointerCapture(e.pointerId);
+      b.classList.add("down");
+      press(b.dataset.key);
+      if (b.dataset.repeat) {
+        repeat = setTimeout(() => { repeat = setInterval(() => press(b.dataset.key), 100); }, 400);
+      }
+    });
+    for (const ev of ["pointerup", "pointercancel", "lostpointercapture"]) {
+      b.addEventListener(ev, () => { b.classList.remove("down"); stop(); });
+    }
+    b.addEventListener("contextmenu", (e) => e.preventDefault());
+  }
+  function showTouchKeys(on) {
+    document.body.classList.toggle("touch", on);
+    $("keysbutton").setAttribute("aria-pressed", on ? "true" : "false");
+  }
+  showTouchKeys(window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0);
+  $("keysbutton").addEventListener("click", () =>
+    showTouchKeys(!document.body.classList.contains("touch")));
+
+  // ---- full screen, mute, screenshot ----
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+  $("fullbutton").addEventListener("click", toggleFullscreen);
+  function showMute() {
+    $("mutebutton").textContent = muted ? "Ton an" : "Ton aus";
+    $("mutebutton").setAttribute("aria-pressed", muted ? "true" : "false");
+  }
+  $("mutebutton").addEventListener("click", () => {
+    muted = !muted;
+    localStorage.setItem(MUTE_KEY, muted ? "1" : "0");
+    showMute();
+  });
+  showMute();
+  function download(name, blob) {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+  function stamp() {
+    const d = new Date();
+    const p = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}${p(d.getMonth() + 1)}${p(d.getDate())}-${p(d.getHours())}` +
+      `${p(d.getMinutes())}${p(d.getSeconds())}`;
+  }
+  function downloadScreenshot() {
+    canvas.toBlob((blob) => download(`nuppel-${stamp()}.png`, blob), "image/png");
   }
 
+  // ---- the game directory in IndexedDB ----
+  function sync(populate) {
+    return new Promise((resolve) => mod.FS.syncfs(populate, (err) => {
+      if (err) say("Speichern im Browser fehlgeschlagen: " + err);
+      resolve(!err);
+    }));
+  }
+  // The files of a game directory that belong to the pet; the lock and the
+  // host path of the folder belong to the machine the game runs on.
+  const NOT_EXPORTED = new Set(["nuppel.lock", "pfad.npl"]);
+  function gameFiles() {
+    const out = [];
+    const walk = (dir, rel) => {
+      for (const name of mod.FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const path = dir + "/" + name;
+        const r = rel ? rel + "/" + name : name;
+        const st = mod.FS.stat(path);
+        if (mod.FS.isDir(st.mode)) walk(path, r);
+        else if (mod.FS.isFile(st.mode) && !NOT_EXPORTED.has(r) && !name.startsWith("."))
+          out.push({ name: r, data: mod.FS.readFile(path), mtime: st.mtime });
+      }
+    };
+    walk(HOME, "");
+    return out.sort((a, b) => (a.name < b.name ? -1 : 1));
+  }
+
+  // The export is a plain tar archive (POSIX ustar) of the game directory's
+  // files, which any tar reads: `tar -xf nuppel.tar -C ~/.local/share/nuppel`.
+  function tarHeader(name, size, mtime, type) {
+    const h = new Uint8Array(512);
+    const put = (off, len, text) => {
+      for (let i = 0; i < Math.min(len, text.length); ++i) h[off + i] = text.charCodeAt(i);
+    };
+    const octal = (off, len, n) => put(off, len, n.toString(8).padStart(len - 1, "0"));
+    put(0, 100, name);
+    octal(100, 8, type === "5" ? 0o755 : 0o644);
+    octal(108, 8, 0);
+    octal(116, 8, 0);
+    octal(124, 12, size);
+    octal(136, 12, Math.floor(mtime / 1000));
+    put(148, 8, "        ");
+    put(156, 1, type);
+    put(257, 6, "ustar");
+    put(263, 2, "00");
+    let sum = 0;
+    for (const b of h) sum += b;
+    put(148, 8, sum.toString(8).padStart(6, "0") + "\0 ");
+    return h;
+  }
+  function makeTar(files) {
+    const parts = [];
+    const dirs = new Set();
+    for (const f of files) {
+      const slash = f.name.lastIndexOf("/");
+      if (slash > 0 && !dirs.has(f.name.slice(0, slash))) {
+        dirs.add(f.name.slice(0, slash));
+        parts.push(tarHeader(f.name.slice(0, slash) + "/", 0, f.mtime, "5"));
+      }
+      parts.push(tarHeader(f.name, f.data.length, f.mtime, "0"));
+      parts.push(f.data);
+      const pad = (512 - (f.data.length % 512)) % 512;
+      if (pad) parts.push(new Uint8Array(pad));
+    }
+    parts.push(new Uint8Array(1024));
+    return new Blob(parts, { type: "application/x-tar" });
+  }
+
+  // A game directory as a tar of plain files: names as the game makes them
+  // (lower case letters, digits, '.', '_', '-', in the folder itself or in
+  // its drive-root stand-in), a record and a birth date among them. Anything
+  // else is refused whole, before a single file is changed.
+  const MAX_FILE = 4 << 20;
+  const MAX_TOTAL = 32 << 20;
+  const GOOD_NAME = /^(laufwerk-c\/)?[a-z0-9_][a-z0-9._-]{0,63}$/;
+  function readTar(bytes) {
+    const files = [];
+    let total = 0;
+    const text = (off, len) => {
+      let s = "";
+      for (let i = off; i < off + len && bytes[i] !== 0; ++i) s += String.fromCharCode(bytes[i]);
+      return s;
+    };
+    for (let pos = 0; ; ) {
+      if (pos + 512 > bytes.length) throw new Error("die Datei endet mitten im Archiv");
+      const h = bytes.subarray(pos, pos + 512);
+      if (h.every((b) => b === 0)) break;
+      let sum = 0;
+      for (let i = 0; i < 512; ++i) sum += i >= 148 && i < 156 ? 32 : h[i];
+      const stored = parseInt(text(pos + 148, 8).trim(), 8);
+      if (stored !== sum || !text(pos + 257, 6).startsWith("ustar"))
+        throw new Error("sie ist kein tar-Archiv");
+      const prefix = text(pos + 345, 155);
+      let name = (prefix ? prefix + "/" : "") + text(pos, 100);
+      if (name.startsWith("./")) name = name.slice(2);
+      const type = text(pos + 156, 1) || "0";
+      const size = parseInt(text(pos + 124, 12).trim() || "0", 8);
+      if (!(size >= 0) || size > MAX_FILE || (total += size) > MAX_TOTAL)
+        throw new Error("sie ist zu groß");
+      pos += 512;
+      if (type === "5") {
+        if (name !== "laufwerk-c/" && name !== "laufwerk-c" && name !== "")
+          throw new Error(`der Ordner „${name}“ gehört nicht dazu`);
+      } else if (type === "0") {
+        if (!GOOD_NAME.test(name)) throw new Error(`die Datei „${name}“ gehört nicht dazu`);
+        if (pos + size > bytes.length) throw new Error("die Datei endet mitten im Archiv");
+        // A native folder packed whole brings its lock and path; this
+        // machine makes its own.
+        if (!NOT_EXPORTED.has(name)) files.push({ name, data: bytes.slice(pos, pos + size) });
+      } else {
+        throw new Error(`„${name}“ ist keine gewöhnliche Datei`);
+      }
+      pos += Math.ceil(size / 512) * 512;
+    }
+    const names = new Set(files.map((f) => f.name));
+    const has = (n) => names.has(n) || names.has("laufwerk-c/" + n);
+    if (!has("nuppel.npl") || !has("geboren.npl"))
+      throw new Error("es fehlen der Nuppel und sein Geburtstag (nuppel.npl, geboren.npl)");
+    return files;
+  }
+
+  function exportGame() {
+    download(`nuppel-${stamp()}.tar`, makeTar(gameFiles()));
+    say("Der Nuppel ist exportiert.");
+  }
+  $("exportbutton").addEventListener("click", exportGame);
+  $("importbutton").addEventListener("click", () => $("importfile").click());
+  // An accepted file replaces the game directory at the next start of the
+  // page, before the game runs: the running game would otherwise save its
+  // own pet over it.
+  $("importfile").addEventListener("change", async (e) => {
+    const file = e.target.files[0];
+    e.target.value = "";
+    if (!file) return;
+    let files;
+    try {
+      files = readTar(new Uint8Array(await file.arrayBuffer()));
+    } catch (err) {
+      say(`„${file.name}“ ist kein Spielverzeichnis: ${err.message}. Nichts wurde geändert.`);
+      state.refused = (state.refused || 0) + 1;
+      return;
+    }
+    const base64 = (bytes) => {
+      let s = "";
+      for (let i = 0; i < bytes.length; i += 8192)
+        s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      return btoa(s);
+    };
+    const packed = files.map((f) => ({ name: f.name, data: base64(f.data) }));
+    sessionStorage.setItem(IMPORT_KEY, JSON.stringify(packed));
+    location.reload();
+  });
+  function applyImport() {
+    const pending = sessionStorage.getItem(IMPORT_KEY);
+    if (!pending) return false;
+    sessionStorage.removeItem(IMPORT_KEY);
+    const clear = (dir) => {
+      for (const name of mod.FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const path = dir + "/" + name;
+        if (mod.FS.isDir(mod.FS.stat(path).mode)) {
+          clear(path);
+          mod.FS.rmdir(path);
+        } else {
+          mod.FS.unlink(path);
+        }
+      }
+    };
+    clear(HOME);
+    for (const f of JSON.parse(pending)) {
+      if (f.name.startsWith("laufwerk-c/")) {
+        try { mod.FS.mkdir(HOME + "/laufwerk-c"); } catch (err) { /* made already */ }
+      }
+      mod.FS.writeFile(HOME + "/" + f.name, Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0)));
+    }
+    return true;
+  }
+
+  let lastNotice = "";
+
   window.nuppelPage = {
+    state,
     show(rgba) {
       image.data.set(rgba);
       ctx.putImageData(image, 0, 0);
+      state.frames++;
     },
     nextKey() { return keys.length ? keys.shift() : null; },
     // start: seconds on the page's clock (performance.now() / 1000).
     tone(start, freq, duration) {
-      if (!audio || freq <= 0 || duration <= 0) return;
+      state.tones++;
+      if (!audio || muted || freq <= 0 || duration <= 0) return;
       const at = audio.currentTime + Math.max(0, start - performance.now() / 1000);
       const osc = audio.createOscillator();
       osc.type = "square";
@@ -64,27 +318,42 @@
       osc.stop(at + duration);
     },
     saved() { sync(false); },
+    // A report the player must know, in the bar under the picture.
+    notice(text) { say(lastNotice = text); },
   };
 
-  window.Module = {
+  const mod = window.Nuppel = {
     canvas,
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     onRuntimeInitialized() {
-      Module.FS.mkdir(HOME);
-      Module.FS.mount(Module.IDBFS, {}, HOME);
+      mod.FS.mkdir(HOME);
+      mod.FS.mount(mod.IDBFS, {}, HOME);
       sync(true).then(async () => {
-        if (navigator.storage && navigator.storage.persist &&
-            !(await navigator.storage.persist())) {
-          message.textContent = "Der Browser gibt keinen dauerhaften Speicher: " +
-            "das Küken kann verloren gehen, wenn er aufräumt.";
-        } else {
-          message.textContent = "";
+        if (applyImport()) {
+          await sync(false);
+          say("Der Nuppel ist importiert.");
+        } else if (navigator.storage && navigator.storage.persist &&
+                   !(await navigator.storage.persist())) {
+          say("Der Browser gibt keinen dauerhaften Speicher: " +
+              "der Nuppel kann verloren gehen, wenn er aufräumt.");
         }
         canvas.focus();
-        Module.callMain(["--frontend", "sdl", "--home", HOME]);
+        state.running = true;
+        mod.callMain(["--frontend", "sdl", "--home", HOME]);
       });
     },
-    onExit() { sync(false).then(() => { message.textContent = "Auf Wiedersehen."; }); },
+    onExit() {
+      sync(false).then(() => {
+        state.running = false;
+        state.exited = true;
+        // The run's last report stays in sight after the game.
+        say(lastNotice ? "Auf Wiedersehen. " + lastNotice : "Auf Wiedersehen.");
+      });
+    },
   };
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
 })();

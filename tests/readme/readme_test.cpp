@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "memorial/maker.h"
-#include "memorial/memorial.h"
+#include "lettering/maker.h"
+#include "readme/readme.h"
 #include "tests/memorial/memorial_runs.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "memorial/maker.h"
-#include "memorial/memorial.h"
+#include "lettering/maker.h"
+#include "readme/readme.h"
 #include "platform/pc.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The printer: the finished page on its way to CUPS, to the file that
 // NUPPEL_PRINTER names, or, when neither takes it, into the game directory.
-#include "platform/pc/printer.h"
+#include "platform/pc/spooler.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "memorial/credit_letters.h"
+#include "lettering/credit_letters.h"
 
 #include <utility>
 #include <vector>

@@ -1,0 +1,578 @@
+#!/usr/bin/python3
+"""The game's page in a real browser (headless Chromium through Selenium).
+
+    browser_test.py SITE_DIR NATIVE_NUPPEL CASE
+
+SITE_DIR is build-web/site (script/web makes it), NATIVE_NUPPEL the native
+program whose headless shots of the same play the canvas must show. Each CASE
+is one test of the page; see CASES at the end. Exit status 77 (skipped) with
+the reason when there is no browser build, no Chromium, no chromedriver or no
+Selenium. The tests wait for what the page shows (its canvas, its message,
+the state it keeps for them), never for a fixed time.
+"""
+import base64
+import datetime
+import functools
+import http.server
+import io
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tarfile
+import tempfile
+import threading
+import time
+import zlib
+
+SKIP = 77
+CHROMIUM = "/usr/bin/chromium"
+DRIVER = "/usr/bin/chromedriver"
+W, H = 320, 200
+# The panel clock (HH:MM:SS after "Zeit:"): the page's runs on the wall
+# clock, the native one on the clock it was given, so it is left out.
+CLOCK = (244, 164, 320, 180)
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- pictures
+
+def read_png(data):
+    """RGB bytes (W*H*3) of an 8-bit PNG: indexed, RGB or RGBA."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, plte = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            assert depth == 8, "only 8-bit PNGs"
+        elif kind == b"PLTE":
+            plte = body
+        elif kind == b"IDAT":
+            idat += body
+    bpp = {3: 1, 2: 3, 6: 4}[ctype]
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    prev = bytearray(stride)
+    out = bytearray()
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        for x in range(w):
+            if ctype == 3:
+                out += plte[line[x] * 3:line[x] * 3 + 3]
+            else:
+                out += line[x * bpp:x * bpp + 3]
+    return bytes(out)
+
+
+def write_png(path, rgb):
+    raw = b"".join(b"\0" + rgb[y * W * 3:(y + 1) * W * 3] for y in range(H))
+    chunk = lambda k, b: struct.pack(">I", len(b)) + k + b + struct.pack(">I", zlib.crc32(k + b))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def masked(rgb):
+    rows = bytearray(rgb)
+    x0, y0, x1, y1 = CLOCK
+    for y in range(y0, y1):
+        rows[(y * W + x0) * 3:(y * W + x1) * 3] = bytes((x1 - x0) * 3)
+    return bytes(rows)
+
+
+def differing(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+# ---------------------------------------------------------------- native side
+
+def now_text():
+    return datetime.datetime.now().strftime("%Y-%m-%d %H:%M:%S")
+
+
+def native_run(nuppel, home, steps, start=None):
+    """Runs the native game headless on home with the script; its shots by name."""
+    work = tempfile.mkdtemp()
+    try:
+        script = os.path.join(work, "script.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(steps) + "\n")
+        r = subprocess.run([nuppel, "--headless", "--home", home, "--script", script,
+                            "--start", start or now_text(), "--shots", work],
+                           capture_output=True, text=True, timeout=120)
+        if r.returncode != 0:
+            raise Failure("native run failed (%d): %s" % (r.returncode, r.stderr))
+        return {n[:-4]: read_png(open(os.path.join(work, n), "rb").read())
+                for n in os.listdir(work) if n.endswith(".png")}
+    finally:
+        shutil.rmtree(work)
+
+
+def game_tar(home, path):
+    """The game directory as the page exports it: a tar of its files."""
+    with tarfile.open(path, "w", format=tarfile.USTAR_FORMAT) as t:
+        for root, dirs, files in os.walk(home):
+            dirs.sort()
+            for name in sorted(files):
+                rel = os.path.relpath(os.path.join(root, name), home)
+                if rel not in ("nuppel.lock", "pfad.npl") and not name.startswith("."):
+                    t.add(os.path.join(root, name), rel)
+
+
+def dir_files(home):
+    out = {}
+    for root, _, files in os.walk(home):
+        for name in files:
+            rel = os.path.relpath(os.path.join(root, name), home)
+            if rel not in ("nuppel.lock", "pfad.npl"):
+                out[rel] = open(os.path.join(root, name), "rb").read()
+    return out
+
+
+# ---------------------------------------------------------------- the browser
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(site):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(Quiet, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Page:
+    """One browser with a fresh profile of its own, on the served site."""
+
+    def __init__(self, url, downloads, phone=False):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        self.profile = tempfile.mkdtemp(prefix="nuppel-profile-")
+        o = webdriver.ChromeOptions()
+        o.binary_location = CHROMIUM
+        args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--user-data-dir=" + self.profile,
+                "--window-size=1024,768", "--autoplay-policy=no-user-gesture-required"]
+        if os.geteuid() == 0:
+            args.append("--no-sandbox")
+        for a in args:
+            o.add_argument(a)
+        o.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                            "download.prompt_for_download": False})
+        if phone:
+            o.add_experimental_option("mobileEmulation", {
+                "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3, "touch": True},
+                "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
+                             "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36"})
+        self.d = webdriver.Chrome(service=Service(DRIVER), options=o)
+        self.d.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": downloads})
+        self.url = url
+        self.d.get(url)
+
+    def close(self):
+        try:
+            self.d.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def js(self, code, *args):
+        return self.d.execute_script(code, *args)
+
+    def state(self):
+        return self.js("return window.nuppelPage ? window.nuppelPage.state : null") or {}
+
+    def message(self):
+        return self.js("return document.getElementById('message').textContent")
+
+    def canvas(self):
+        data = self.js("""
+            const c = document.getElementById('screen');
+            const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const rgb = new Uint8Array(c.width * c.height * 3);
+            for (let i = 0, j = 0; i < px.length; i += 4) {
+              rgb[j++] = px[i]; rgb[j++] = px[i + 1]; rgb[j++] = px[i + 2];
+            }
+            let s = '';
+            for (let i = 0; i < rgb.length; i += 8192)
+              s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+            return btoa(s);""")
+        return base64.b64decode(data)
+
+    def keys(self, *names):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        named = {"ESC": Keys.ESCAPE, "ENTER": Keys.ENTER, "SPACE": Keys.SPACE,
+                 "UP": Keys.UP, "DOWN": Keys.DOWN, "LEFT": Keys.LEFT, "RIGHT": Keys.RIGHT}
+        chain = ActionChains(self.d)
+        for n in names:
+            chain.send_keys(named.get(n, n))
+        chain.perform()
+
+    def wait(self, what, test, timeout=60):
+        end = time.monotonic() + timeout
+        while True:
+            got = test()
+            if got:
+                return got
+            if time.monotonic() > end:
+                raise Failure("waited %ds in vain for %s (page says: %r, state %r)"
+                              % (timeout, what, self.message(), self.state()))
+            time.sleep(0.05)
+
+    def wait_shows(self, what, shot, timeout=60):
+        """Until the canvas shows the native shot, the panel clock aside."""
+        want = masked(shot)
+        last = [None]
+
+        def same():
+            last[0] = masked(self.canvas())
+            return last[0] == want
+        try:
+            self.wait(what, same, timeout)
+        except Failure as e:
+            keep = os.environ.get("NUPPEL_BROWSER_KEEP")
+            if keep:
+                for name, rgb in (("page", last[0]), ("native", want)):
+                    write_png(os.path.join(keep, what.replace(" ", "_") + "-" + name + ".png"), rgb)
+            raise Failure("%s; %d pixels differ" % (e, differing(last[0], want)))
+
+    def wait_room(self, what, shot, timeout=60):
+        """Until the canvas shows the room of the native shot: the figures, the
+        menu and the icons. What the pet says above and the panel below follow
+        the minutes since the last save and the random numbers of the run,
+        which two starts at different moments do not share."""
+        rows = slice(W * 3 * 16, W * 3 * 160)
+        self.wait(what, lambda: self.canvas()[rows] == shot[rows], timeout)
+
+    def wait_running(self):
+        self.wait("the game to run", lambda: self.state().get("frames", 0) > 0, 30)
+
+    def files(self):
+        """The game directory in the page, as the export gives it."""
+        got = self.js("""
+            const out = {};
+            const walk = (dir, rel) => {
+              for (const n of Nuppel.FS.readdir(dir)) {
+                if (n === '.' || n === '..') continue;
+                const st = Nuppel.FS.stat(dir + '/' + n);
+                const r = rel ? rel + '/' + n : n;
+                if (Nuppel.FS.isDir(st.mode)) walk(dir + '/' + n, r);
+                else if (r !== 'nuppel.lock' && r !== 'pfad.npl' && !n.startsWith('.'))
+                  out[r] = btoa(String.fromCharCode.apply(null, Nuppel.FS.readFile(dir + '/' + n)));
+              }
+            };
+            walk('/nuppel', '');
+            return out;""")
+        return {k: base64.b64decode(v) for k, v in got.items()}
+
+    def stored_files(self):
+        """The game directory as IndexedDB holds it now (what a reload would find)."""
+        got = self.d.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const req = indexedDB.open('/nuppel');
+            req.onerror = () => done(null);
+            req.onsuccess = () => {
+              const db = req.result;
+              const out = {};
+              const tx = db.transaction(['FILE_DATA'], 'readonly');
+              const cur = tx.objectStore('FILE_DATA').openCursor();
+              cur.onsuccess = (e) => {
+                const c = e.target.result;
+                if (!c) { db.close(); done(out); return; }
+                const v = c.value;
+                if (v.contents) {
+                  const r = c.key.replace(/^\\/nuppel\\//, '');
+                  if (r !== 'nuppel.lock' && r !== 'pfad.npl' && !r.split('/').pop().startsWith('.'))
+                    out[r] = btoa(String.fromCharCode.apply(null, new Uint8Array(v.contents)));
+                }
+                c.continue();
+              };
+            };""")
+        return {k: base64.b64decode(v) for k, v in (got or {}).items()}
+
+    def import_file(self, path):
+        self.d.find_element("id", "importfile").send_keys(path)
+
+
+# ---------------------------------------------------------------- the cases
+
+SECOND_START = ["wait 5", "key SPACE", "wait 15", "shot room", "stop"]
+
+
+def second_start_shot(nuppel, files):
+    """The room a second start shows natively on a game directory with these files."""
+    home = tempfile.mkdtemp()
+    try:
+        for name, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(home, name)), exist_ok=True)
+            with open(os.path.join(home, name), "wb") as f:
+                f.write(data)
+        return native_run(nuppel, home, SECOND_START)["room"]
+    finally:
+        shutil.rmtree(home)
+
+
+def through_title(page):
+    """A later start plays the title first; a key ends it once the chick bounces."""
+    page.wait_running()
+    page.keys("SPACE")
+
+
+def case_play(env):
+    """The egg hatches on the canvas as natively; typed keys feed the pet and
+    open the games menu; every save is in IndexedDB at once, so a reload
+    brings the same pet back."""
+    home = tempfile.mkdtemp()
+    shots = native_run(env.nuppel, home,
+                       ["wait 30", "shot room", "key 1", "wait 3", "shot fed", "key 1", "wait 3",
+                        "key 1", "wait 3", "key 1", "wait 3", "key 2", "wait 1", "shot menu1",
+                        "wait 2", "shot menu2", "wait 4", "shot menu3", "stop"])
+    shutil.rmtree(home)
+    page = env.page()
+    page.wait_running()
+    page.wait_shows("the hatched chick in its room", shots["room"])
+    page.keys("1")
+    page.wait_shows("the fed chick", shots["fed"], 20)
+    # The games menu opens once the pet has more than three food icons; how
+    # many the pet has depends on how long it has gone hungry, so a player
+    # feeds it until the menu opens.
+    # Its heading is what is compared: the rest of the screen may still
+    # show what the pet said when the key came.
+    band = W * 3 * 32
+    heads = {shots[n][:band] for n in ("menu1", "menu2", "menu3")} - {shots["fed"][:band]}
+    if not heads:
+        raise Failure("the native game shows no games menu")
+    for tries in range(6):
+        page.keys("2")
+        try:
+            page.wait("the games menu", lambda: page.canvas()[:band] in heads, 4)
+            break
+        except Failure:
+            if tries == 5:
+                raise
+            page.keys("1")
+    menu = page.canvas()
+    page.keys("ENTER")
+    page.wait("a game to start", lambda: page.canvas()[:band] != menu[:band], 20)
+    page.wait("every file of the game directory in IndexedDB",
+              lambda: page.stored_files() == page.files() and page.files(), 10)
+    kept = page.stored_files()
+    room = second_start_shot(env.nuppel, kept)
+    page.d.refresh()
+    through_title(page)
+    page.wait_room("the same pet after the reload", room)
+    if b"nein" not in page.files().get("titel.npl", b""):
+        raise Failure("the title's switch file after the title: %r" % page.files().get("titel.npl"))
+
+
+def native_pet(env):
+    """A native game directory with a hatched, fed pet."""
+    home = tempfile.mkdtemp()
+    native_run(env.nuppel, home, ["wait 30", "key 1", "wait 3", "stop"])
+    return home
+
+
+def case_transfer(env):
+    """A native game directory imported as one file brings its pet; the pet
+    exported again and imported into a fresh profile comes back the same; a
+    file that is no game directory is refused and changes nothing."""
+    home = native_pet(env)
+    tar = os.path.join(env.work, "native.tar")
+    game_tar(home, tar)
+    files = dir_files(home)
+    room = second_start_shot(env.nuppel, files)
+    page = env.page()
+    page.wait_running()
+    page.import_file(tar)
+    page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
+              page.files().get("geboren.npl") == files["geboren.npl"], 30)
+    through_title(page)
+    page.wait_room("the imported pet in its room", room)
+    before = page.stored_files()
+
+    bad = os.path.join(env.work, "kein-nuppel.tar")
+    with tarfile.open(bad, "w", format=tarfile.USTAR_FORMAT) as t:
+        info = tarfile.TarInfo("../../etc/nuppel.npl")
+        info.size = 3
+        t.addfile(info, io.BytesIO(b"abc"))
+    not_tar = os.path.join(env.work, "bild.png")
+    with open(not_tar, "wb") as f:
+        f.write(shots_png_like())
+    for path in (bad, not_tar):
+        refused = page.state().get("refused", 0)
+        page.import_file(path)
+        page.wait("the refusal of " + os.path.basename(path),
+                  lambda: page.state().get("refused", 0) > refused, 10)
+        if "kein Spielverzeichnis" not in page.message():
+            raise Failure("refusal without the message: %r" % page.message())
+    if page.stored_files() != before or page.files() != before:
+        raise Failure("a refused import changed the game directory")
+
+    for n in os.listdir(env.downloads):
+        os.remove(os.path.join(env.downloads, n))
+    page.d.find_element("id", "exportbutton").click()
+    exported = page.wait("the exported file", lambda: [
+        n for n in os.listdir(env.downloads) if n.endswith(".tar")], 10)[0]
+    path = os.path.join(env.downloads, exported)
+    with tarfile.open(path) as t:
+        names = sorted(m.name for m in t.getmembers() if m.isfile())
+    if names != sorted(before):
+        raise Failure("the export holds %s, the game directory %s" % (names, sorted(before)))
+    fresh = env.page()
+    fresh.wait_running()
+    fresh.import_file(path)
+    fresh.wait("the pet in the fresh profile", lambda: fresh.state().get("frames", 0) > 0 and
+               fresh.stored_files().get("geboren.npl") == before["geboren.npl"], 30)
+    through_title(fresh)
+    fresh.wait_room("the pet in the fresh profile's room", room)
+    shutil.rmtree(home)
+
+
+def shots_png_like():
+    raw = b"".join(b"\0" + bytes(3 * 4) for _ in range(4))
+    chunk = lambda k, b: struct.pack(">I", len(b)) + k + b + struct.pack(">I", zlib.crc32(k + b))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def case_touch(env):
+    """On a phone's screen the game's keys are buttons; a tap on 1 feeds the pet."""
+    home = native_pet(env)
+    tar = os.path.join(env.work, "native.tar")
+    game_tar(home, tar)
+    files = dir_files(home)
+    page = env.page(phone=True)
+    page.wait_running()
+    page.import_file(tar)
+    page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
+              page.files().get("geboren.npl") == files["geboren.npl"], 30)
+    boxes = page.js("""
+        const out = {};
+        for (const b of document.querySelectorAll('#touchkeys button')) {
+          const r = b.getBoundingClientRect();
+          out[b.dataset.key] = [r.x + r.width / 2, r.y + r.height / 2, r.width, r.height,
+                                b.textContent];
+        }
+        const c = document.getElementById('screen').getBoundingClientRect();
+        out.screen = [c.x, c.y, c.width, c.height];
+        return out;""")
+    x, y, w, h = boxes.pop("screen")
+    for key in ["1", "2", "3", "4", "5", "UP", "DOWN", "LEFT", "RIGHT", "ENTER", "SPACE", "ESC",
+                "y", "n"]:
+        if key not in boxes or boxes[key][2] < 40 or boxes[key][3] < 40:
+            raise Failure("no large button for %s: %r" % (key, boxes.get(key)))
+        if boxes[key][1] < y + h:
+            raise Failure("the button for %s is not below the picture in portrait" % key)
+    for key, name in zip("12345", ["Essen", "Spielen", "Putzen", "Spritze", "Licht"]):
+        if name not in boxes[key][4]:
+            raise Failure("button %s reads %r" % (key, boxes[key][4]))
+
+    def tap(key):
+        bx, by = boxes[key][0], boxes[key][1]
+        point = [{"x": bx, "y": by, "id": 1}]
+        page.d.execute_cdp_cmd("Input.dispatchTouchEvent",
+                               {"type": "touchStart", "touchPoints": point})
+        page.d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    page.wait("a chick bouncing under the title",
+              lambda: masked(page.canvas()) != bytes(W * H * 3), 30)
+    tap("SPACE")
+    page.wait_room("the room", second_start_shot(env.nuppel, files))
+    icons = lambda rgb: [rgb[(y * W + 248) * 3:(y * W + W) * 3] for y in range(16, 100)]
+    hungry = icons(page.canvas())
+    tap("1")
+    # A food icon more beside the room, as a typed key gives it.
+    page.wait("the pet fed by a tap", lambda: icons(page.canvas()) != hungry, 20)
+    scroll = page.js("return [window.scrollX, window.scrollY, visualViewport.scale]")
+    if scroll != [0, 0, 1]:
+        raise Failure("the page moved under the finger: %r" % scroll)
+    shutil.rmtree(home)
+
+
+CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch}
+
+
+class Env:
+    def __init__(self, site, nuppel):
+        self.nuppel = nuppel
+        self.work = tempfile.mkdtemp(prefix="nuppel-browser-")
+        self.downloads = os.path.join(self.work, "downloads")
+        os.makedirs(self.downloads)
+        self.server = serve(site)
+        self.pages = []
+
+    def page(self, phone=False):
+        p = Page("http://127.0.0.1:%d/" % self.server.server_port, self.downloads, phone)
+        self.pages.append(p)
+        return p
+
+    def close(self):
+        for p in self.pages:
+            p.close()
+        self.server.shutdown()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[3] not in CASES:
+        print(__doc__ + "\nCASE: " + ", ".join(CASES))
+        return 2
+    site, nuppel, case = sys.argv[1:]
+    if not os.path.isfile(os.path.join(site, "nuppel.wasm")):
+        skip("no browser build at %s (make it with script/web)" % site)
+    for tool in (CHROMIUM, DRIVER):
+        if not os.access(tool, os.X_OK):
+            skip("no %s (apt-get install chromium chromium-driver)" % tool)
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        skip("no Selenium for %s (apt-get install python3-selenium)" % sys.executable)
+    env = Env(site, nuppel)
+    try:
+        CASES[case](env)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return 1
+    finally:
+        env.close()
+    print("passed: " + case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
