@@ -2,6 +2,8 @@
 // lengths and no year: equal days in different months catch up nothing, and
 // February has 28 days in every year. These are the game's rules of old and
 // are kept as they are.
+#include "care/catch_up.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,7 +48,13 @@ int month_length(int month) {
     return LENGTHS[std::size_t(month - 1)];
 }
 
-// Extra neglect for staying away this long, on top of a point a day.
+void wake(PetState& p) {
+    p.asleep = FLAG_CLEAR;
+    p.lights_out = FLAG_CLEAR;
+}
+
+}  // namespace
+
 int absence_penalty(int gap_days) {
     struct Step {
         int from_days;
@@ -58,13 +66,6 @@ int absence_penalty(int gap_days) {
     }
     return 0;
 }
-
-void wake(PetState& p) {
-    p.asleep = FLAG_CLEAR;
-    p.lights_out = FLAG_CLEAR;
-}
-
-}  // namespace
 
 void catch_up(PetState& p, RunValues& v) {
     bool day_first = dates_day_first();

@@ -122,6 +122,11 @@ bool home_is_newer(const RecordFields& root, const RecordFields& home) {
 
 }  // namespace
 
+bool installed_here() {
+    auto pfad = read_fields("pfad.npl", 1);
+    return pfad && !pfad->empty() && !(*pfad)[0].empty();
+}
+
 TrustedCopy choose_record(const std::optional<RecordFields>& root,
                           const std::optional<RecordFields>& home) {
     bool root_ok = playable(root);
@@ -194,8 +199,7 @@ bool keep_old_records(const std::string& root_path, const std::string& why) {
     }
     if (!kept.empty()) {
         report_problem("Der alte Stand liegt jetzt in " + kept + " (" + why +
-                       "). Zeigen: nuppel --kept, zurückholen: nuppel --restore " + number +
-                       " (old record kept aside; list with --kept, bring back with --restore).");
+                       "). Zeigen: nuppel --kept, zurückholen: nuppel --restore " + number + ".");
     }
     return true;
 }

@@ -26,6 +26,10 @@ std::optional<std::uint64_t> save_number(const RecordFields& f);
 // The record the installation writes, "ja" alone: no pet yet, one to hatch.
 bool is_install_record(const RecordFields& f);
 
+// pfad.npl names a path: the game was installed here. Without it a start
+// installs anew, whatever records stand beside it.
+bool installed_here();
+
 enum class TrustedCopy { ROOT, HOME, NEITHER };
 
 // The root copy is the one a start reads. The copy in the game directory is

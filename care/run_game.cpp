@@ -9,9 +9,9 @@
 #include "care/saving.h"
 #include "care/screen_calls.h"
 #include "colours/colours.h"
-#include "readme/readme.h"
 #include "panel/panel.h"
 #include "platform/pc.h"
+#include "readme/readme.h"
 #include "scene/scene.h"
 
 namespace {
@@ -39,8 +39,7 @@ void say(PetState& p, RunValues& v, std::string_view text) {
 }
 
 bool read_path_file(RunValues& v) {
-    auto pfad = read_fields("pfad.npl", 1);
-    if (!pfad || pfad->empty() || (*pfad)[0].empty()) return false;
+    if (!installed_here()) return false;
     // The path text only proves the game was installed; where the second
     // copies live is the game directory's business.
     v.root_path = root_path();
@@ -204,8 +203,7 @@ void start_and_play(Run& r) {
     }
     if (p.new_pet == "ja" && !birth(r)) {
         report_problem(
-            "Das neue Nuppelchen kann nicht gespeichert werden und wird nicht gespielt "
-            "(no room for the record: the pet is not played).");
+            "Das neue Nuppelchen kann nicht gespeichert werden und wird nicht gespielt.");
         r.pet_in_hand = false;
         r.cannot_play = true;
         return;

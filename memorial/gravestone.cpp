@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "colours/colours.h"
+#include "lettering/name_banner.h"
 #include "memorial/gravestone_page.h"
 #include "memorial/memorial.h"
-#include "lettering/name_banner.h"
 #include "platform/pc.h"
 
 namespace {

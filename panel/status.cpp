@@ -90,11 +90,6 @@ void remove_food(int y) {
     draw_circle(280, y - 1, 4, colour::BLACK, 0, PI);
 }
 
-void hold(std::int16_t& v, std::int16_t low, std::int16_t high) {
-    if (v < low) v = low;
-    if (v > high) v = high;
-}
-
 }  // namespace
 
 // The only place where a lost heart or food unit leaves the record: the
@@ -105,7 +100,7 @@ void draw_status_panel(std::int16_t& weight, std::int16_t& age_days, std::int16_
     draw_menu();
     draw_values(weight, age_days);
 
-    hold(happiness, 0, 5);
+    happiness = hearts_shown(happiness);
     for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), colour::DARK_RED);
     if (is_set(lose_heart)) {
         draw_heart(heart_y(happiness), colour::BLACK);
@@ -113,7 +108,7 @@ void draw_status_panel(std::int16_t& weight, std::int16_t& age_days, std::int16_
         lose_heart = FLAG_CLEAR;
     }
 
-    hold(satiety, 0, INT16_MAX);
+    satiety = food_shown(satiety);
     for (int k = 1; k <= satiety; ++k) draw_food(food_y(k));
     if (is_set(lose_food_unit)) {
         remove_food(food_y(satiety));

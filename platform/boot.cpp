@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "platform/boot_command_line.h"
+#include "platform/devices/calendar.h"
 #include "platform/devices/files.h"
+#include "platform/frontends/desktop_report.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/recording/recorder.h"
 #include "platform/frontends/recording/replay.h"
@@ -40,7 +43,9 @@ bool headless_without_own_home(const Options& o) {
 
 // The frontend the command line names; else a window where there is a
 // display, and the terminal where there is none or the window cannot open.
-std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
+// A window that could not open leaves its reason in fallback, for the
+// terminal to show once it has taken over.
+std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status, std::string* fallback) {
     std::string error;
     std::unique_ptr<Frontend> f;
     if (const FrontendChoice* named = find_frontend(o.frontend)) {
@@ -58,14 +63,16 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status) {
         if (!f && !terminal_present()) {
             // Started from nowhere a player could watch: say how to play.
             *status = 2;
-            report_problem("no display and no terminal to play on: start " + o.program +
-                           " in a desktop or a terminal, or drive it by script with --headless "
-                           "--home DIR --script FILE (see --help)");
+            report_problem(nowhere_to_play_report(o.program, why_window));
             return nullptr;
         }
         if (!f) {
+            // Without a display there was no window to miss; with one, the
+            // player expected it and is told why it is not there.
+            const bool tried = why_window != "no display";
+            if (tried) *fallback = window_failed_report(why_window);
             f = find_frontend("terminal")->make(o, &error);
-            if (!f) error = why_window + "; " + error;
+            if (!f) error = window_failed_report(why_window) + "; " + error;
         }
     }
     if (!f) report_problem(error);
@@ -109,7 +116,8 @@ int run_session(const Options& o, const std::function<int()>& body,
     // request like any other, not the end of the program.
     install_stop_signals();
     int fail_status = 1;
-    std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status);
+    std::string fallback;
+    std::unique_ptr<Frontend> frontend = choose_frontend(o, &fail_status, &fallback);
     if (frontend && wrap) frontend = wrap(std::move(frontend));
     if (!frontend) {
         // Nothing was played, so there is nothing to replay.
@@ -118,6 +126,7 @@ int run_session(const Options& o, const std::function<int()>& body,
     }
     if (recording) frontend = recording->wrap(std::move(frontend));
     m.set_frontend(frontend.get());
+    if (!fallback.empty()) report_problem(fallback + "; das Spiel läuft im Terminal");
     int status = 0;
     try {
         status = body();
@@ -167,6 +176,54 @@ int kept_records(const CommandLine& c, const ProgramInfo& info) {
         }
         status = info.restore_kept(*c.restore, out);
     }
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? status : 1;
+}
+
+// The clock of a look at the pet: the moment of --start, else now, standing
+// still. Nothing is shown, played or read from a keyboard.
+class StillClock : public Frontend {
+  public:
+    explicit StillClock(double epoch_seconds) : epoch_seconds_(epoch_seconds) {}
+    void tick(Machine&) override {}
+    double start_epoch_seconds() const override { return epoch_seconds_; }
+
+  private:
+    double epoch_seconds_;
+};
+
+double wall_clock_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// --status: reads the game directory without creating it, takes no lock (a
+// running game saves through a rename, so a look never sees half a record)
+// and writes nothing.
+int show_status(const CommandLine& c, const ProgramInfo& info) {
+    const Options& o = c.options;
+    if (!info.status) {
+        report_problem("--status: " + info.name + " keeps no pet (try --help)");
+        return 2;
+    }
+    double epoch = wall_clock_seconds();
+    if (!o.start.empty() && !parse_start_time(o.start, &epoch)) {
+        report_problem("--start wants \"YYYY-MM-DD HH:MM:SS\", not '" + o.start + "' (try --help)");
+        return 2;
+    }
+    std::string error;
+    bool found = false;
+    if (!look_into_game_directory(&error, o.home, &found)) {
+        report_problem("Spielverzeichnis nicht lesbar: " + error);
+        return 1;
+    }
+    Machine& m = machine();
+    StillClock clock(epoch - static_cast<double>(m.now_ns()) / 1e9);
+    m.set_frontend(&clock);
+    std::string out;
+    int status = info.status(c.json, found, out);
+    m.set_frontend(nullptr);
     std::fputs(out.c_str(), stdout);
     return std::fflush(stdout) == 0 ? status : 1;
 }
@@ -227,6 +284,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
         o.record = absolute(o.record, cwd.data());
         o.replay = absolute(o.replay, cwd.data());
     }
+    if (c.status) return show_status(c, info);
+    report_on_desktop_for(o);
     if (c.kept || c.restore) return kept_records(c, info);
     if (!o.replay.empty()) {
         return replay_recording(o, [&](const Options& r, const FrontendWrap& wrap) {

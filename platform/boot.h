@@ -19,6 +19,10 @@ struct ProgramInfo {
     // Both return the exit status; a program without them has neither option.
     std::function<int(std::string& listing)> list_kept = nullptr;
     std::function<int(const std::string& which, std::string& said)> restore_kept = nullptr;
+    // --status: how the pet is doing, into `report` (JSON with --json), read
+    // without a lock and without writing; `directory_found` false when there
+    // is no game directory at all. Returns the exit status.
+    std::function<int(bool json, bool directory_found, std::string& report)> status = nullptr;
 };
 
 // `refuse` runs before any window opens; a status it returns ends the

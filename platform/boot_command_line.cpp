@@ -71,7 +71,7 @@ bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
 
 // Every option of both programs, in the order --help lists them: first those
 // of every frontend, then those of a scripted run.
-constexpr std::array<OptionChoice, 15> OPTIONS = {{
+constexpr std::array<OptionChoice, 17> OPTIONS = {{
     {"--frontend", "NAME", set_frontend, false, ""},  // listed with the frontends
     {"--home", "DIR", set_home, false, "the game directory (made when missing)"},
     {"--mute", "",
@@ -94,6 +94,15 @@ constexpr std::array<OptionChoice, 15> OPTIONS = {{
          return true;
      },
      false, "bring back record N of --kept (the current one is put aside first)"},
+    {"--status", "",
+     [](CommandLine& c, const std::string&, std::string*) { return c.status = true; }, false,
+     "how the pet is doing as a start now would\n"
+     "find it, and what staying away would cost;\n"
+     "starts no game, writes nothing. Exit status\n"
+     "0 alive, 3 dead, 1 no pet. --start \"YYYY-MM-DD\n"
+     "HH:MM:SS\" looks as at that moment"},
+    {"--json", "", [](CommandLine& c, const std::string&, std::string*) { return c.json = true; },
+     false, "with --status: one JSON object instead of the text"},
     {"--headless", "",
      [](CommandLine& c, const std::string&, std::string*) {
          c.options.frontend = "headless";
@@ -189,6 +198,8 @@ void print_help(const ProgramInfo& info) {
                     static_cast<int>(f.help.size()), f.help.data());
     }
     for (const OptionChoice& o : OPTIONS) {
+        bool status_option = o.name == "--status" || o.name == "--json";
+        if (status_option && !info.status) continue;
         if (!o.headless_only && !o.help.empty()) print_option(option_usage(o), 34, o.help);
     }
     std::printf(
@@ -253,6 +264,7 @@ std::string absolute(const std::string& path, const std::string& cwd) {
 // false with a reason for a command line it does not understand.
 bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
     bool scripted = false;
+    bool start_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -280,9 +292,24 @@ bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
             return false;
         }
         if (!option->apply(*c, value, error)) return false;
-        if (option->headless_only) scripted = true;
+        // --status takes the moment to look at from --start as well.
+        if (option->headless_only && option->name != "--start") scripted = true;
+        if (option->name == "--start") start_given = true;
     }
     const Options& o = c->options;
+    if (c->json && !c->status) {
+        *error = "--json goes with --status";
+        return false;
+    }
+    if (c->status) {
+        if (scripted || !o.frontend.empty() || !o.record.empty() || !o.replay.empty() || c->kept ||
+            c->restore) {
+            *error = "--status runs no game: it takes only --home, --start and --json";
+            return false;
+        }
+        return true;
+    }
+    scripted = scripted || start_given;
     if (!o.replay.empty() && (scripted || !o.record.empty() || !o.home.empty())) {
         *error = "--replay takes its script, start, sound log and files from the recording";
         return false;

@@ -31,6 +31,8 @@ struct CommandLine {
     bool version = false;
     bool kept = false;
     std::optional<std::string> restore;
+    bool status = false;
+    bool json = false;
 };
 
 // false with a reason when the command line cannot be read.

@@ -57,7 +57,7 @@ bool is_leftover_temporary(const std::string& name) {
 bool lock_game_directory(std::string* error) {
     int fd = open(LOCK_FILE, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
-        *error = std::string("Spielverzeichnis nicht sperrbar / cannot lock the game directory: ") +
+        *error = "Das Spielverzeichnis lässt sich nicht sperren: " + game_directory() + "/" +
                  LOCK_FILE + ": " + std::strerror(errno);
         return false;
     }
@@ -67,11 +67,10 @@ bool lock_game_directory(std::string* error) {
         close(fd);
         if (why == EWOULDBLOCK) {
             *error = "Nuppelchen läuft schon in " + game_directory() +
-                     " / Nuppelchen is already running in this game directory";
+                     "; es spielt dort nur eines zur Zeit";
         } else {
-            *error =
-                std::string("Spielverzeichnis nicht sperrbar / cannot lock the game directory: ") +
-                std::strerror(why);
+            *error = "Das Spielverzeichnis lässt sich nicht sperren: " + game_directory() + ": " +
+                     std::strerror(why);
         }
         return false;
     }

@@ -1,12 +1,13 @@
 // readnupp.txt: the game's own short guide, written anew at the end of
 // every run, so that a deleted or changed copy comes back.
+#include "readme/readme.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "lettering/maker.h"
-#include "readme/readme.h"
 #include "platform/pc.h"
 
 namespace {

@@ -61,22 +61,52 @@ const std::string& game_directory() {
     return g_game_dir;
 }
 
-bool enter_game_directory(std::string* error, const std::string& chosen) {
-    std::string dir = chosen;
-    if (!dir.empty()) {
-        // named on the command line
-    } else if (const char* h = std::getenv("NUPPEL_HOME"); h != nullptr && h[0] != '\0') {
-        dir = h;
-    } else if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && x[0] == '/') {
-        dir = std::string(x) + "/nuppel";
-    } else {
-        std::string home = home_dir();
-        if (home.empty()) {
-            if (error) *error = "no home directory; set NUPPEL_HOME";
-            return false;
-        }
-        dir = home + "/.local/share/nuppel";
+namespace {
+
+// The game directory's path by the order of enter_game_directory; "" with
+// a reason when there is none.
+std::string chosen_game_directory(std::string* error, const std::string& chosen) {
+    if (!chosen.empty()) return chosen;
+    if (const char* h = std::getenv("NUPPEL_HOME"); h != nullptr && h[0] != '\0') return h;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && x[0] == '/') {
+        return std::string(x) + "/nuppel";
     }
+    std::string home = home_dir();
+    if (home.empty()) {
+        if (error) *error = "no home directory; set NUPPEL_HOME";
+        return {};
+    }
+    return home + "/.local/share/nuppel";
+}
+
+}  // namespace
+
+bool look_into_game_directory(std::string* error, const std::string& chosen, bool* found) {
+    *found = false;
+    std::string dir = chosen_game_directory(error, chosen);
+    if (dir.empty()) return false;
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 && errno == ENOENT) return true;
+    if (chdir(dir.c_str()) != 0) {
+        if (error) *error = dir + ": " + std::strerror(errno);
+        return false;
+    }
+    // A link in place of the root stand-in would lead the second copies out
+    // of the game directory; a start refuses it, and so does a look.
+    struct stat root_st {};
+    if (lstat(ROOT_STANDIN, &root_st) == 0 && !S_ISDIR(root_st.st_mode)) {
+        if (error) *error = dir + "/" + ROOT_STANDIN + ": not a folder";
+        return false;
+    }
+    std::vector<char> cwd(4096);
+    g_game_dir = getcwd(cwd.data(), cwd.size()) != nullptr ? cwd.data() : dir;
+    *found = true;
+    return true;
+}
+
+bool enter_game_directory(std::string* error, const std::string& chosen) {
+    std::string dir = chosen_game_directory(error, chosen);
+    if (dir.empty()) return false;
     if (!make_dirs(dir, error)) return false;
     if (chdir(dir.c_str()) != 0) {
         if (error) *error = dir + ": " + std::strerror(errno);

@@ -18,6 +18,10 @@ inline constexpr const char* ROOT_STANDIN = "laufwerk-c";
 // drive-root stand-in, and changes into it. false with a reason when that is
 // impossible.
 bool enter_game_directory(std::string* error, const std::string& chosen = {});
+// The same directory, for a look that must leave no trace: nothing is
+// created. Changes into it and sets *found when it is there; *found stays
+// false when it is missing. false with a reason when it cannot be entered.
+bool look_into_game_directory(std::string* error, const std::string& chosen, bool* found);
 // The absolute path of the game directory (empty before it was entered).
 const std::string& game_directory();
 

@@ -24,6 +24,7 @@ namespace pc {
 namespace sdl {
 std::unique_ptr<Frontend> open_window(const Options& o, std::string* error) __attribute__((weak));
 std::unique_ptr<SoundOut> open_sound(std::string* error) __attribute__((weak));
+bool show_message(const char* title, const char* text) __attribute__((weak));
 }  // namespace sdl
 
 namespace {
@@ -91,6 +92,14 @@ std::unique_ptr<SoundOut> open_sdl_sound(std::string* error) {
     return module->open_sound(error);
 }
 
+bool show_sdl_message(const std::string& title, const std::string& text) {
+    if (sdl::show_message != nullptr) return sdl::show_message(title.c_str(), text.c_str());
+    std::string error;
+    const SdlModule* module = load_module(&error);
+    if (module == nullptr) return false;
+    return module->show_message(title.c_str(), text.c_str());
+}
+
 #else
 
 std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) {
@@ -101,6 +110,10 @@ std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) 
 std::unique_ptr<SoundOut> open_sdl_sound(std::string* error) {
     *error = "this build has no sound (built without SDL2)";
     return nullptr;
+}
+
+bool show_sdl_message(const std::string&, const std::string&) {
+    return false;
 }
 
 #endif

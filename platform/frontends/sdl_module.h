@@ -35,6 +35,8 @@ class SoundOut {
 struct SdlModule {
     std::unique_ptr<Frontend> (*open_window)(const Options& o, std::string* error);
     std::unique_ptr<SoundOut> (*open_sound)(std::string* error);
+    // A desktop dialog with one button; false when none could be shown.
+    bool (*show_message)(const char* title, const char* text);
 };
 
 inline constexpr const char* SDL_MODULE_FILE = "nuppel-sdl.so";
@@ -43,12 +45,16 @@ inline constexpr const char* SDL_MODULE_TABLE = "nuppel_sdl_module";
 // The sound card from the module (or linked in); nullptr and the reason when
 // there is none to be had.
 std::unique_ptr<SoundOut> open_sdl_sound(std::string* error);
+// A report in a desktop dialog, from the module; waits for the player's OK.
+// false when there is no module or no desktop to show it on.
+bool show_sdl_message(const std::string& title, const std::string& text);
 
 namespace sdl {
 // The module's own entries; linked into a program directly (the tests),
 // make_sdl_frontend and open_sdl_sound call them without loading anything.
 std::unique_ptr<Frontend> open_window(const Options& o, std::string* error);
 std::unique_ptr<SoundOut> open_sound(std::string* error);
+bool show_message(const char* title, const char* text);
 }  // namespace sdl
 
 }  // namespace pc

@@ -1,6 +1,5 @@
 // INKEY$: one key from the BIOS buffer, or none.
 #include "platform/devices/keyboard.h"
-
 #include "platform/machine.h"
 #include "platform/pc.h"
 

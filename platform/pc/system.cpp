@@ -11,6 +11,7 @@ namespace pc {
 namespace {
 
 std::string g_program = "nuppel";
+DesktopReport g_desktop = nullptr;
 
 }  // namespace
 
@@ -26,14 +27,20 @@ void write_report_line(std::string_view text) {
     (void)!write(2, line.data(), line.size());
 }
 
+void set_desktop_report(DesktopReport show) {
+    g_desktop = show;
+}
+
 }  // namespace pc
 
 std::string root_path() {
     return "C:\\";
 }
 
-void report_problem(std::string_view text) {
+void report_problem(std::string_view game_text) {
+    const std::string text = pc::as_player_reads(game_text);
     pc::Frontend* f = pc::machine().frontend();
-    if (f != nullptr && f->notice(std::string(text))) return;
+    if (f != nullptr && f->notice(text)) return;
     pc::write_report_line(text);
+    if (f == nullptr && pc::g_desktop != nullptr) pc::g_desktop(text);
 }

@@ -19,6 +19,7 @@ using testing_support::crlf_lines;
 using testing_support::crlf_text;
 using testing_support::GameDir;
 using testing_support::Record;
+using testing_support::spill;
 
 namespace {
 
@@ -128,26 +129,13 @@ std::vector<BadFile> all_bad_files() {
     return out;
 }
 
-std::string today_mm_dd_yyyy() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%m-%d-%Y", &tm);
-    return buf;
-}
-
 // The pet of every case: three days old and heavy, so that neither a newborn
 // (0 days, 20) nor the stranger behind a link (9 days, 999) passes for it.
 Record our_pet(bool wall_clock) {
-    Record r;
+    Record r = wall_clock ? testing_support::saved_today() : Record{};
     r.age_days = 3;
     r.weight = 300;
     r.satiety = 3;
-    if (wall_clock) {
-        r.saved_date = today_mm_dd_yyyy();
-        r.saved_time = "00:00:00";
-    }
     return r;
 }
 
@@ -212,10 +200,6 @@ std::string stranger(DataFile f) {
             return "width=1000\nheight=700\n";
     }
     return {};
-}
-
-void spill(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 void damage(const GameDir& dir, const BadFile& b, const Record& pet, const fs::path& outside) {

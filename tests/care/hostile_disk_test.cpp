@@ -54,7 +54,8 @@ TEST(FullDisk, RunThatCannotSaveLeavesTheOldRecordAndSaysSo) {
     // Room for the title switch, none for a record.
     Outcome o = testing_support::run_nuppel_on_full_disk(dir, kFeedAndLeave, 40);
     EXPECT_EQ(o.exit_status, 1) << o.stderr_text;
-    EXPECT_TRUE(has(o.stderr_text, "nicht gespeichert werden: nuppel.npl und C:\\nuppel.npl"))
+    EXPECT_TRUE(has(o.stderr_text, "nicht gespeichert werden: nuppel.npl und " +
+                                       (dir.root() / "nuppel.npl").string() + ""))
         << o.stderr_text;
     EXPECT_EQ(dir.read("nuppel.npl"), home);
     EXPECT_EQ(dir.read_root("nuppel.npl"), root);
@@ -130,7 +131,9 @@ TEST(ReadOnlyGameDirectory, TurningReadOnlyDuringTheRunKeepsTheLastSaveAndSaysSo
     }
     std::string err = elsewhere.read("stderr.txt");
     EXPECT_EQ(status, 1) << err;
-    EXPECT_TRUE(has(err, "nicht gespeichert werden: nuppel.npl und C:\\nuppel.npl")) << err;
+    EXPECT_TRUE(has(err, "nicht gespeichert werden: nuppel.npl und " +
+                             (dir.root() / "nuppel.npl").string() + ""))
+        << err;
     EXPECT_EQ(dir.read("nuppel.npl"), home) << "the last save before, whole";
     EXPECT_EQ(dir.read_root("nuppel.npl"), root);
     EXPECT_EQ(testing_support::pet_lines(home).size(), 12u);

@@ -294,23 +294,20 @@ int env_int(const char* name, int fallback) {
 TEST(KillHarness, KillsAtRandomMomentsNeverLoseThePet) {
     // The trials' game directories in a folder of their own, out of the way
     // of anything that sweeps the temporary folder while they run.
-    std::string base_tmpl = (fs::temp_directory_path() / "nuppel-kills-XXXXXX").string();
-    ASSERT_NE(mkdtemp(base_tmpl.data()), nullptr);
+    const GameDir base;
     const char* old_tmpdir = std::getenv("TMPDIR");
     std::string saved_tmpdir = old_tmpdir != nullptr ? old_tmpdir : "";
-    setenv("TMPDIR", base_tmpl.c_str(), 1);
+    setenv("TMPDIR", base.home().c_str(), 1);
     struct Restore {
-        std::string base, tmpdir;
+        std::string tmpdir;
         ~Restore() {
             if (tmpdir.empty()) {
                 unsetenv("TMPDIR");
             } else {
                 setenv("TMPDIR", tmpdir.c_str(), 1);
             }
-            std::error_code ec;
-            fs::remove_all(base, ec);
         }
-    } restore{base_tmpl, saved_tmpdir};
+    } restore{saved_tmpdir};
 
     const int kills = env_int("NUPPEL_KILLS", 300);
     const unsigned seed = static_cast<unsigned>(

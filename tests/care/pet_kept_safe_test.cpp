@@ -77,14 +77,16 @@ TEST(TruthfulSave, RootCopyThatCannotBeWrittenFailsTheRunAndTheNextStartTakesThe
         if (!root.ok()) GTEST_SKIP() << "no read-only folder can be made here";
         Outcome o = run_nuppel(dir, kFeedAndLeave);
         EXPECT_EQ(o.exit_status, 1) << o.stderr_text;
-        EXPECT_TRUE(has(o.stderr_text, "nicht gespeichert werden: C:\\nuppel.npl"))
+        EXPECT_TRUE(has(o.stderr_text,
+                        "nicht gespeichert werden: " + (dir.root() / "nuppel.npl").string() + ""))
             << o.stderr_text;
         EXPECT_EQ(record_lines(dir)[7], "50") << "fed once: the home copy has it";
         EXPECT_EQ(line_of(dir.read_root("nuppel.npl"), 7), "40") << "the root copy is as it was";
     }
     Outcome next = run_nuppel(dir, kQuickRun, "2026-12-23 11:00:00");
     EXPECT_EQ(next.exit_status, 0) << next.stderr_text;
-    EXPECT_TRUE(has(next.stderr_text, "nuppel.npl ist neuer als C:\\nuppel.npl"))
+    EXPECT_TRUE(has(next.stderr_text,
+                    "nuppel.npl ist neuer als " + (dir.root() / "nuppel.npl").string() + ""))
         << next.stderr_text;
     EXPECT_EQ(record_lines(dir)[7], "50") << "the feeding was not lost";
     EXPECT_EQ(dir.read_root("nuppel.npl"), dir.read("nuppel.npl"));
@@ -98,7 +100,9 @@ TEST(TruthfulSave, FailingSaveInTheCareLoopPrintsNothingOverTheRoom) {
     // Two minutes of care: two saves that cannot reach the root copy.
     Outcome o = run_nuppel(dir, "key SPACE\nwait 130\nshot room\nkey ESC\nwait 60\n");
     EXPECT_EQ(o.exit_status, 1) << o.stderr_text;
-    EXPECT_TRUE(has(o.stderr_text, "nicht gespeichert werden: C:\\nuppel.npl")) << o.stderr_text;
+    EXPECT_TRUE(has(o.stderr_text,
+                    "nicht gespeichert werden: " + (dir.root() / "nuppel.npl").string() + ""))
+        << o.stderr_text;
     auto shot = o.shot("room");
     int menus = 0;
     for (int row = 1; row <= 25; ++row) {
@@ -157,7 +161,8 @@ TEST(TruthfulSave, RootCopyThatIsAFolderLeavesThePetInTheHomeCopyRunAfterRun) {
         SCOPED_TRACE(start);
         Outcome o = run_nuppel(dir, kFeedAndLeave, start);
         EXPECT_EQ(o.exit_status, 1) << o.stderr_text;
-        EXPECT_TRUE(has(o.stderr_text, "C:\\nuppel.npl fehlt oder ist beschädigt"))
+        EXPECT_TRUE(has(o.stderr_text,
+                        "" + (dir.root() / "nuppel.npl").string() + " fehlt oder ist beschädigt"))
             << o.stderr_text;
         weight += 10;
         auto lines = record_lines(dir);
@@ -193,7 +198,11 @@ TEST_P(DamagedRootCopy, StartTakesTheWholeHomeCopyAndSaysSo) {
     dir.write_root("nuppel.npl", GetParam().bytes);
     Outcome o = run_nuppel(dir, kQuickRun);
     EXPECT_EQ(o.exit_status, 0) << o.stderr_text;
-    EXPECT_TRUE(has(o.stderr_text, GetParam().told)) << o.stderr_text;
+    // The drive's files by the paths the player finds them under.
+    std::string told = GetParam().told;
+    if (std::size_t at = told.find("C:\\"); at != std::string::npos)
+        told.replace(at, 3, dir.root().string() + "/");
+    EXPECT_TRUE(has(o.stderr_text, told)) << o.stderr_text;
     auto lines = record_lines(dir);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[1], "2") << "the same pet, not dead, not newborn";
@@ -240,7 +249,7 @@ TEST(OneGameAtATime, SecondGameOnTheSameDirectoryIsTurnedAwayInOneLine) {
     EXPECT_EQ(testing_support::wait_program(second, 60), 1);
     std::string err = elsewhere.read("stderr.txt");
     EXPECT_TRUE(has(err, "läuft schon")) << err;
-    EXPECT_TRUE(has(err, "already running")) << err;
+    EXPECT_TRUE(has(err, dir.home().string())) << "names the game directory: " << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 
     kill(first.pid(), SIGTERM);

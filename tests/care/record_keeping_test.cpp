@@ -182,7 +182,8 @@ TEST(SaveNumber, ARootCopySavedUnderAClockFarAheadDoesNotHoldThePetThere) {
     ASSERT_EQ(record_lines(dir)[7], "50") << "fed in the home copy";
     Outcome next = run_nuppel(dir, kQuickRun, "2026-12-23 11:00:00");
     EXPECT_EQ(next.exit_status, 0) << next.stderr_text;
-    EXPECT_TRUE(has(next.stderr_text, "nuppel.npl ist neuer als C:\\nuppel.npl"))
+    EXPECT_TRUE(has(next.stderr_text,
+                    "nuppel.npl ist neuer als " + (dir.root() / "nuppel.npl").string() + ""))
         << next.stderr_text;
     auto lines = record_lines(dir);
     ASSERT_EQ(lines.size(), 12u);

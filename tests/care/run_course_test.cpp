@@ -1,12 +1,12 @@
 // Whole runs of the game through the headless frontend: the three courses
 // of a start, the files they leave, and what happens to damaged files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 
 using testing_support::GameDir;
 using testing_support::Outcome;
@@ -261,15 +261,17 @@ TEST(RunCourse, StopSignalSavesThePetAsLeavingWould) {
         r.neglect = 7;
         dir.install_record(r.lines());
         dir.write("speed.txt", "1000\r\n");
-        dir.write("s.txt", "wait 100000\n");
+        // The picture, eight seconds of the game's time in, tells that the
+        // start is well under way.
+        dir.write("s.txt", "wait 8\nshot started\nwait 100000\n");
         int pid = testing_support::start_program(
-            dir,
-            {testing_support::bin_path("nuppel"), "--headless", "--start", "2026-12-23 10:00:00",
-             "--script", (dir.home() / "s.txt").string(), "--timeout", "100000"});
+            dir, {testing_support::bin_path("nuppel"), "--headless", "--start",
+                  "2026-12-23 10:00:00", "--script", (dir.home() / "s.txt").string(), "--shots",
+                  dir.home().string(), "--timeout", "100000"});
         ASSERT_GT(pid, 0);
-        // Long enough for the start to be over, however fast the machine.
-        for (int i = 0; i < 400 && !dir.exists("titel.npl"); ++i) usleep(10000);
-        usleep(300000);
+        // The signal once the start is over, however fast the machine (the
+        // guard only against a hang).
+        EXPECT_TRUE(testing_support::wait_until([&] { return dir.exists("started.png"); }, 120));
         kill(pid, sig);
         EXPECT_EQ(testing_support::wait_program(pid), 0)
             << "signal " << sig << ": " << dir.read("stderr.txt");

@@ -244,7 +244,16 @@ TEST(TerminalReports, AFailedSaveIsOnThePaneDuringPlayAndAfterTheGame) {
         at = end + 1;
     }
     ASSERT_EQ(rows.size(), 24u) << playing;
-    EXPECT_TRUE(has(rows[23], "Der Stand des Nuppelchens " + failed + ": C:\\nuppel.npl"))
+    // The line is as wide as the pane: the path at its end may be cut, and
+    // then ends in an ellipsis.
+    const std::string report =
+        "Der Stand des Nuppelchens " + failed + ": " + (dir.root() / "nuppel.npl").string();
+    std::string shown = rows[23].substr(0, rows[23].find_last_not_of(' ') + 1);
+    const std::string ellipsis = "\xe2\x80\xa6";
+    if (shown.size() >= ellipsis.size() && shown.ends_with(ellipsis)) {
+        shown.resize(shown.size() - ellipsis.size());
+    }
+    EXPECT_TRUE(report.starts_with(shown) && has(shown, "Der Stand des Nuppelchens " + failed))
         << playing;
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                             [&](const std::string& r) { return has(r, failed); }),
@@ -255,8 +264,10 @@ TEST(TerminalReports, AFailedSaveIsOnThePaneDuringPlayAndAfterTheGame) {
     std::string after = tmux.wait_for(
         [&](const std::string& s) { return tmux.exit_status().has_value() && has(s, failed); });
     EXPECT_EQ(tmux.exit_status(), 1) << after;
-    EXPECT_TRUE(has(after, "nuppel: Der Stand des Nuppelchens " + failed + ": C:\\nuppel.npl"))
-        << after;
+    // The normal screen wraps the long line where the pane ends.
+    std::string joined = after;
+    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    EXPECT_TRUE(has(joined, "nuppel: " + report)) << after;
     EXPECT_FALSE(has(after, "Essen")) << "the normal screen is back:\n" << after;
 }
 

@@ -1,28 +1,18 @@
 // The game in its window, as a player starts it: the beeps of a start as the
 // sound device receives them, and the pet saved when the run is stopped.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <ctime>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/sound_runs.h"
 
 using testing_support::GameDir;
 
 TEST(WindowRun, AStartSoundsItsBeepsAndAStopSavesThePet) {
     GameDir dir;
-    // The window runs on the wall clock: a pet saved earlier today, so no
-    // days away are charged.
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char today[16];
-    std::strftime(today, sizeof today, "%m-%d-%Y", &tm);
-    testing_support::Record r;
-    r.saved_date = today;
-    r.saved_time = "00:00:00";
+    testing_support::Record r = testing_support::saved_today();
     r.neglect = 3;
     dir.install_record(r.lines());
     dir.write("speed.txt", "1000\r\n");
@@ -33,8 +23,17 @@ TEST(WindowRun, AStartSoundsItsBeepsAndAStopSavesThePet) {
         dir, {testing_support::lone_nuppel(dir), "--frontend", "sdl"},
         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
     ASSERT_GT(pid, 0);
-    // The greeting is spoken in the first seconds of a start.
-    sleep(4);
+    // The greeting is spoken in the first seconds of a start: the stop comes
+    // once the sound device has had its five beeps and the silence after
+    // the fifth (the guard only against a hang).
+    const int rate = 44100;
+    testing_support::wait_until(
+        [&] {
+            auto runs = testing_support::sounding_runs(testing_support::read_samples(audio), rate);
+            return runs.size() >= 5 && testing_support::read_samples(audio).size() >
+                                           runs[4].start + runs[4].length + rate / 10;
+        },
+        120);
     kill(pid, SIGTERM);
     int status = testing_support::wait_program(pid);
     std::string err = dir.read("stderr.txt");
@@ -46,7 +45,6 @@ TEST(WindowRun, AStartSoundsItsBeepsAndAStopSavesThePet) {
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[4], "4") << "the point for leaving an awake pet";
 
-    const int rate = 44100;
     auto got = testing_support::sounding_runs(testing_support::read_samples(audio), rate);
     ASSERT_GE(got.size(), 5u) << "the greeting beeps";
     // Each letter's beep: octave 1's C, a sixtieth note sounding 7/8 of 1/30 s.

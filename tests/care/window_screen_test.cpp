@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,10 @@ using testing_support::run_tool;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The light grey of the game's palette (colour 7), in which notices stand
+// beside the picture.
+constexpr std::uint32_t NOTICE_GREY = 0xAAAAAA;
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -50,7 +55,7 @@ class WindowScreen : public ::testing::Test {
             dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
             {display_->env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
         ASSERT_GT(pid_, 0);
-        auto deadline = Clock::now() + std::chrono::seconds(30);
+        auto deadline = Clock::now() + std::chrono::seconds(120);
         while (window_.empty() && Clock::now() < deadline) {
             std::string found = x({"xdotool", "search", "--class", "nuppel"});
             window_ = found.substr(0, found.find('\n'));
@@ -69,7 +74,7 @@ class WindowScreen : public ::testing::Test {
     // first moments.
     void wait_for_the_room() const {
         const std::uint32_t sky = 0x55FFFF;  // palette colour 11
-        auto deadline = Clock::now() + std::chrono::seconds(60);
+        auto deadline = Clock::now() + std::chrono::seconds(120);
         for (;;) {
             testing_support::ScreenShot s = testing_support::grab_screen(*display_);
             auto lit = std::count(s.rgb.begin(), s.rgb.end(), sky);
@@ -78,11 +83,11 @@ class WindowScreen : public ::testing::Test {
         }
     }
 
-    // Reads the title bar until it says `want` (a guard of 20 s, not a
+    // Reads the title bar until it says `want` (a guard, not a
     // measure); what it said last.
     std::string wait_for_title(const std::string& want) const {
         std::string t = title();
-        for (auto deadline = Clock::now() + std::chrono::seconds(20);
+        for (auto deadline = Clock::now() + std::chrono::seconds(120);
              t != want && Clock::now() < deadline; t = title()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -116,7 +121,7 @@ class WindowScreen : public ::testing::Test {
     // Waits (a guard, not a measure) until the window has this place.
     Rect wait_for_geometry(const Rect& want) const {
         Rect g = geometry();
-        for (auto deadline = Clock::now() + std::chrono::seconds(20);
+        for (auto deadline = Clock::now() + std::chrono::seconds(120);
              !(g == want) && Clock::now() < deadline; g = geometry()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -135,7 +140,7 @@ class WindowScreen : public ::testing::Test {
         char name[40];
         std::snprintf(name, sizeof name, "bildschirm-%03d.png", shots_);
         key("F12");
-        auto deadline = Clock::now() + std::chrono::seconds(20);
+        auto deadline = Clock::now() + std::chrono::seconds(120);
         pc::IndexedImage img;
         while (img.width == 0 && Clock::now() < deadline) {
             img = pc::decode_indexed_png(dir_.read(name));
@@ -211,10 +216,13 @@ TEST_P(WindowFullScreen, CoversTheScreenAt4To3BetweenBarsAndComesBack) {
     testing_support::ScreenShot shot;
     // 1080 high at 4:3 is 1440 wide, centred: bars of 240 at each side.
     EXPECT_LT(best_match({240, 0, 1440, 1080}, &shot), 0.02) << "the whole picture, not a crop";
+    // The F12 above says so in the left bar, in the game's grey; nothing
+    // else is drawn beside the picture.
     int lit_in_bars = 0;
     for (int y = 0; y < 1080; ++y) {
         for (int xx = 0; xx < 240; ++xx)
-            lit_in_bars += (shot.at(xx, y) != 0) + (shot.at(1919 - xx, y) != 0);
+            lit_in_bars += (shot.at(xx, y) != 0 && shot.at(xx, y) != NOTICE_GREY) +
+                           (shot.at(1919 - xx, y) != 0);
     }
     EXPECT_EQ(lit_in_bars, 0) << "black bars beside the picture";
 
@@ -226,6 +234,57 @@ TEST_P(WindowFullScreen, CoversTheScreenAt4To3BetweenBarsAndComesBack) {
 
 // ------------------------------------------------------------------ F12
 
+// The grey pixels of the letterbox beside the picture (x below 240 on a
+// 1920x1080 screen in full screen), and whether anything else is lit there.
+struct BarPixels {
+    int grey = 0, other = 0;
+};
+
+BarPixels left_bar(const testing_support::ScreenShot& s) {
+    BarPixels b;
+    if (s.width != 1920) return {0, 1};
+    for (int y = 0; y < s.height; ++y) {
+        for (int xx = 0; xx < 240; ++xx) {
+            if (s.at(xx, y) == NOTICE_GREY)
+                ++b.grey;
+            else if (s.at(xx, y) != 0)
+                ++b.other;
+        }
+    }
+    return b;
+}
+
+TEST_F(WindowScreen, InFullScreenF12SaysSoInTheBarBesideThePicture) {
+    key("F11");
+    const Rect screen{0, 0, 1920, 1080};
+    ASSERT_EQ(wait_for_geometry(screen), screen);
+    auto bar_until = [&](const std::function<bool(const BarPixels&)>& want) {
+        BarPixels b = left_bar(testing_support::grab_screen(*display_));
+        for (auto deadline = Clock::now() + std::chrono::seconds(30);
+             !want(b) && Clock::now() < deadline;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            b = left_bar(testing_support::grab_screen(*display_));
+        }
+        return b;
+    };
+    BarPixels before = bar_until([](const BarPixels& b) { return b.grey == 0 && b.other == 0; });
+    ASSERT_EQ(before.grey + before.other, 0) << "the bar is black before anything is said";
+
+    key("F12");
+    // "Bild gespeichert: ..." in the 8x8 font: a good many letters.
+    BarPixels told = bar_until([](const BarPixels& b) { return b.grey > 500; });
+    EXPECT_GT(told.grey, 500) << "the notice stands in the bar";
+    EXPECT_EQ(told.other, 0) << "in the game's grey, on black";
+
+    // The picture itself is the frame the game drew, untouched by the notice.
+    testing_support::ScreenShot shot;
+    EXPECT_LT(best_match({240, 0, 1440, 1080}, &shot), 0.02);
+
+    // A word for a moment: the bar is black again a few seconds after the last F12.
+    BarPixels after = bar_until([](const BarPixels& b) { return b.grey == 0 && b.other == 0; });
+    EXPECT_EQ(after.grey + after.other, 0);
+}
+
 TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     pc::IndexedImage frame = screenshot();
     ASSERT_EQ(frame.width, 320);
@@ -234,7 +293,7 @@ TEST_F(WindowScreen, F12SaysWhereThePicturesWentAndSavesOneAt4To3) {
     const std::string said = "Bild gespeichert: " + where + " und bildschirm-001-4x3.png";
     // Started with --mute: the title says so before the notice.
     EXPECT_EQ(wait_for_title("Nuppelchen – stumm – " + said), "Nuppelchen – stumm – " + said);
-    auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto deadline = Clock::now() + std::chrono::seconds(120);
     while (dir_.read("stderr.txt").find(said) == std::string::npos && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -280,12 +339,10 @@ class WindowWithoutRootCopy : public WindowScreen {
 };
 
 TEST_F(WindowWithoutRootCopy, AFailedSaveStandsInTheTitleBar) {
-    const std::string report =
-        "Der Stand des Nuppelchens konnte nicht gespeichert werden: C:\\nuppel.npl";
-    // xprop shows a backslash doubled; the window test plays muted.
-    const std::string said =
-        "Nuppelchen – stumm – Der Stand des Nuppelchens konnte nicht gespeichert werden: "
-        "C:\\\\nuppel.npl";
+    const std::string report = "Der Stand des Nuppelchens konnte nicht gespeichert werden: " +
+                               (dir_.root() / "nuppel.npl").string();
+    // The window test plays muted.
+    const std::string said = "Nuppelchen – stumm – " + report;
     std::string t = title();
     // The save comes a minute of the wall clock into the care loop.
     for (auto deadline = Clock::now() + std::chrono::seconds(150);

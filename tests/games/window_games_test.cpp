@@ -100,10 +100,7 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
     if (!on_path("xdotool")) GTEST_SKIP() << "no xdotool";
 
     GameDir dir;
-    // The window keeps the wall clock: a pet saved earlier today.
-    testing_support::Record r;
-    r.saved_date = output_of({"date", "+%m-%d-%Y"}).substr(0, 10);
-    r.saved_time = "00:00:00";
+    testing_support::Record r = testing_support::saved_today();
     r.age_days = GetParam().age_days;
     r.satiety = 5;
     dir.install_record(r.lines());

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "memorial/gravestone_page.h"
 #include "lettering/maker.h"
+#include "memorial/gravestone_page.h"
 #include "platform/devices/cp437.h"
 #include "platform/devices/palette.h"
 #include "tests/memorial/memorial_runs.h"

@@ -9,10 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "memorial/memorial.h"
 #include "lettering/name_banner.h"
+#include "memorial/memorial.h"
 #include "platform/devices/files.h"
 #include "tests/care/loop_driver.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -23,16 +24,11 @@ namespace fs = std::filesystem;
 class Notice : public testing::Test {
   protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_ = cwd;
-        std::string tmpl = (fs::temp_directory_path() / "nuppel-notice-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(folder_.entered());
+        dir_ = folder_.path();
         fs::create_directory(dir_ / pc::ROOT_STANDIN);
         std::ofstream(dir_ / pc::ROOT_STANDIN / "geboren.npl", std::ios::binary)
             << "\"12-01-2026\"\r\n";
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
         const char* p = getenv("NUPPEL_PRINTER");
         had_printer_ = p != nullptr;
         if (had_printer_) old_printer_ = p;
@@ -44,15 +40,8 @@ class Notice : public testing::Test {
         } else {
             unsetenv("NUPPEL_PRINTER");
         }
-        (void)!chdir(old_.c_str());
-        fs::remove_all(dir_);
     }
-    std::string port() const {
-        std::ifstream in(dir_ / "port.prn", std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string port() const { return testing_support::slurp(dir_ / "port.prn"); }
     static pc::IndexedImage screen() {
         pc::IndexedImage img{SCREEN_W, SCREEN_H, {}};
         const std::uint8_t* px = pc::machine().screen.data();
@@ -74,8 +63,8 @@ class Notice : public testing::Test {
         return found;
     }
 
+    testing_support::WorkingFolder folder_;
     fs::path dir_;
-    std::string old_;
     bool had_printer_ = false;
     std::string old_printer_;
 };

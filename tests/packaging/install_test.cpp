@@ -17,24 +17,19 @@
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/player_tools.h"
 
 namespace fs = std::filesystem;
 using testing_support::find_tool;
 using testing_support::GameDir;
 using testing_support::run_tool;
+using testing_support::slurp;
 
 namespace {
 
 const std::string APP_ID = NUPPEL_APP_ID;
 const int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string gunzip(const std::string& bytes) {
     z_stream z{};
@@ -263,11 +258,15 @@ TEST_F(Installed, TheGameOpensItsWindowFromLibexec) {
         testing_support::start_program(dir, {path("bin/nuppel").string(), "--frontend", "sdl"},
                                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(pid, 0);
+    // Until the module is in memory (the guard only against a hang: a
+    // sanitized build loads slowly).
     std::string maps;
-    for (int i = 0; i < 100 && maps.find("nuppel-sdl.so") == std::string::npos; ++i) {
-        usleep(20000);
-        maps = slurp("/proc/" + std::to_string(pid) + "/maps");
-    }
+    testing_support::wait_until(
+        [&] {
+            maps = slurp("/proc/" + std::to_string(pid) + "/maps");
+            return maps.find("nuppel-sdl.so") != std::string::npos;
+        },
+        120);
     kill(pid, SIGTERM);
     EXPECT_EQ(testing_support::wait_program(pid), 0) << dir.read("stderr.txt");
     EXPECT_NE(maps.find(fs::canonical(path("libexec/nuppel/nuppel-sdl.so")).string()),

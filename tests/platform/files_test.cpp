@@ -13,6 +13,7 @@
 
 #include "platform/pc.h"
 #include "platform/pc/system.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -23,30 +24,16 @@ namespace {
 class InFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_ = cwd;
-        std::string tmpl = (fs::temp_directory_path() / "nuppel-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(folder_.entered());
+        dir_ = folder_.path();
         fs::create_directory(dir_ / pc::ROOT_STANDIN);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-    }
-    void TearDown() override {
-        (void)!chdir(old_.c_str());
-        fs::remove_all(dir_);
     }
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
-    std::string get(const std::string& name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string get(const std::string& name) { return testing_support::slurp(dir_ / name); }
+    testing_support::WorkingFolder folder_;
     fs::path dir_;
-    std::string old_;
 };
 
 using Fields = std::vector<std::string>;

@@ -12,26 +12,22 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/case_names.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 
 namespace fs = std::filesystem;
 using testing_support::GameDir;
+using testing_support::slurp;
 
 extern char** environ;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every run of this file has a decoy home: HOME and XDG_DATA_HOME point into
 // it, so a run that fell back on the player's directory would leave its
@@ -245,7 +241,7 @@ class HomeInEveryFrontend : public ::testing::TestWithParam<FrontendCase> {};
 // Runs argv in a pseudo-terminal of 100x40 for `seconds`, reading what it
 // draws, then stops it as a signal would. Its exit status, or 128 + signal.
 int run_in_terminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                    int seconds, std::string* output) {
+                    const std::function<bool()>& started, std::string* output) {
     std::vector<std::string> env_strings;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string s = *e;
@@ -277,9 +273,10 @@ int run_in_terminal(const std::vector<std::string>& args, const std::vector<std:
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    auto drain_until = [&](std::chrono::steady_clock::time_point end) {
+    auto drain_until = [&](std::chrono::steady_clock::time_point end,
+                           const std::function<bool()>& done) {
         char buf[4096];
-        while (std::chrono::steady_clock::now() < end) {
+        while (std::chrono::steady_clock::now() < end && !done()) {
             pollfd pfd{master, POLLIN, 0};
             if (poll(&pfd, 1, 20) <= 0) {
                 if (waitpid(pid, nullptr, WNOHANG | WNOWAIT) == pid) return;
@@ -290,9 +287,10 @@ int run_in_terminal(const std::vector<std::string>& args, const std::vector<std:
             output->append(buf, static_cast<std::size_t>(n));
         }
     };
-    drain_until(std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+    // The stop once the run has started (the guard only against a hang).
+    drain_until(std::chrono::steady_clock::now() + std::chrono::seconds(120), started);
     kill(pid, SIGTERM);
-    drain_until(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    drain_until(std::chrono::steady_clock::now() + std::chrono::seconds(20), [] { return false; });
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) != pid) {
         kill(pid, SIGKILL);
@@ -310,11 +308,14 @@ TEST_P(HomeInEveryFrontend, TheGameDirectoryIsTheOneNamed) {
     std::vector<std::string> argv = {NUPPEL, "--frontend", c.frontend, "--home", p.chosen.string()};
     int status = 0;
     std::string err;
+    // The speed count is the last file a first start writes as it sets up
+    // its game directory.
+    auto started = [&] { return fs::exists(p.chosen / "speed.txt"); };
     if (std::string(c.frontend) == "terminal") {
         env.push_back("TERM=xterm-256color");
         env.push_back("COLORTERM=truecolor");
         std::string shown;
-        status = run_in_terminal(argv, env, 3, &shown);
+        status = run_in_terminal(argv, env, started, &shown);
         err = shown.substr(shown.size() > 2000 ? shown.size() - 2000 : 0);
     } else {
         std::string audio = (dir.home() / "audio.raw").string();
@@ -322,7 +323,7 @@ TEST_P(HomeInEveryFrontend, TheGameDirectoryIsTheOneNamed) {
                                "SDL_DISKAUDIOFILE=" + audio});
         int pid = testing_support::start_program(dir, argv, env);
         ASSERT_GT(pid, 0);
-        sleep(3);
+        EXPECT_TRUE(testing_support::wait_until(started, 120)) << where(p);
         kill(pid, SIGTERM);
         status = testing_support::wait_program(pid);
         err = dir.read("stderr.txt");

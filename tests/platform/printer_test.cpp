@@ -1,7 +1,5 @@
 // The printer: which queue names reach lp, pages that cannot be printed,
 // keepsakes that never replace one another, and the PostScript page.
-#include "platform/pc/spooler.h"
-
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -15,6 +13,8 @@
 #include "platform/devices/new_file.h"
 #include "platform/devices/postscript_page.h"
 #include "platform/pc.h"
+#include "platform/pc/spooler.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -87,26 +87,12 @@ TEST(PrinterTarget, ReadsTheSetting) {
 class PrinterFolder : public testing::Test {
   protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_ = cwd;
-        std::string tmpl = (fs::temp_directory_path() / "nuppel-printer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_TRUE(folder_.entered());
+        dir_ = folder_.path();
         setenv("NUPPEL_PRINTER", "file:/nonexistent-folder/port.prn", 1);
     }
-    void TearDown() override {
-        unsetenv("NUPPEL_PRINTER");
-        (void)!chdir(old_.c_str());
-        fs::remove_all(dir_);
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void TearDown() override { unsetenv("NUPPEL_PRINTER"); }
+    std::string get(const std::string& name) const { return testing_support::slurp(dir_ / name); }
     std::vector<std::string> names(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir_)) {
@@ -116,8 +102,8 @@ class PrinterFolder : public testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
+    testing_support::WorkingFolder folder_;
     fs::path dir_;
-    std::string old_;
 };
 
 TEST_F(PrinterFolder, TwoUnprintedPagesInTheSameSecondAreKeptApart) {

@@ -2,7 +2,6 @@
 // wanted: both programs open it, and a scripted run never has SDL in memory.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -10,6 +9,7 @@
 
 #include "tests/support/case_names.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 
 using testing_support::GameDir;
 
@@ -38,11 +38,15 @@ TEST_P(WindowModule, OpensInTheProgram) {
         dir, {testing_support::bin_path(GetParam().program), "--frontend", "sdl"},
         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(pid, 0);
+    // Until the module is in memory (the guard only against a hang: a
+    // sanitized build loads slowly).
     std::string maps;
-    for (int i = 0; i < 100 && maps.find("nuppel-sdl.so") == std::string::npos; ++i) {
-        usleep(20000);
-        maps = maps_of(pid);
-    }
+    testing_support::wait_until(
+        [&] {
+            maps = maps_of(pid);
+            return maps.find("nuppel-sdl.so") != std::string::npos;
+        },
+        120);
     kill(pid, SIGTERM);
     int status = testing_support::wait_program(pid);
     std::string err = dir.read("stderr.txt");
@@ -58,12 +62,15 @@ INSTANTIATE_TEST_SUITE_P(Programs, WindowModule,
 
 TEST(WindowModule, AScriptedRunHasNoSdlInMemory) {
     GameDir dir;
-    dir.write("script.txt", "wait 100000\n");
+    // The picture, eight seconds of the game's time in, tells that the run
+    // is well under way: the start has drawn, played and asked for the title.
+    dir.write("script.txt", "wait 8\nshot started\nwait 100000\n");
     int pid = testing_support::start_program(
         dir, {testing_support::bin_path("nuppel"), "--headless", "--script",
-              (dir.home() / "script.txt").string(), "--timeout", "200000"});
+              (dir.home() / "script.txt").string(), "--shots", dir.home().string(), "--timeout",
+              "200000"});
     ASSERT_GT(pid, 0);
-    usleep(300000);
+    EXPECT_TRUE(testing_support::wait_until([&] { return dir.exists("started.png"); }, 120));
     std::string maps = maps_of(pid);
     kill(pid, SIGTERM);
     testing_support::wait_program(pid);

@@ -1,5 +1,7 @@
 // readnupp.txt: its hundred lines, plain ASCII with CR LF, the maker's
 // details, and a fresh copy at the end of every run.
+#include "readme/readme.h"
+
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -10,27 +12,19 @@
 #include <sstream>
 
 #include "lettering/maker.h"
-#include "readme/readme.h"
 #include "tests/memorial/memorial_runs.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string written_readme() {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return {};
-    std::string tmpl = (fs::temp_directory_path() / "nuppel-readme-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return {};
-    if (chdir(tmpl.c_str()) != 0) return {};
-    std::ofstream("readnupp.txt", std::ios::binary) << "alt\r\n";
+    testing_support::WorkingFolder folder;
+    if (!folder.entered()) return {};
+    testing_support::spill("readnupp.txt", "alt\r\n");
     write_readme();
-    std::ifstream in("readnupp.txt", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    (void)!chdir(cwd);
-    fs::remove_all(tmpl);
-    return s.str();
+    return testing_support::slurp("readnupp.txt");
 }
 
 std::string capitals(std::string s) {

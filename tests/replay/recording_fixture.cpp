@@ -7,34 +7,9 @@
 
 namespace recording_test {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string today() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%m-%d-%Y", &tm);
-    return buf;
-}
-
 void RecordingTest::install_pet_of_today(int satiety) const {
-    testing_support::Record r;
+    testing_support::Record r = testing_support::saved_today();
     r.satiety = satiety;
-    r.saved_date = today();
-    r.saved_time = "00:00:00";
     game.install_record(r.lines());
     game.write("speed.txt", "1000\r\n");
 }

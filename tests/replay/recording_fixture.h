@@ -20,10 +20,9 @@ struct Played {
     std::string err;  // standard error
 };
 
-std::string slurp(const fs::path& p);
-void spill(const fs::path& p, const std::string& bytes);
-// The local date today as the record writes it (MM-DD-YYYY).
-std::string today();
+using testing_support::slurp;
+using testing_support::spill;
+using testing_support::today;
 
 class RecordingTest {
   public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/replay/recording_fixture.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/own_display.h"
 
 namespace recording_test {
@@ -17,8 +18,16 @@ using Clock = std::chrono::steady_clock;
 using testing_support::output_of;
 using testing_support::OwnTerminal;
 
-void pause_s(double s) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s * 1000)));
+// The key steps the recorder has written so far: it writes each as it
+// happens.
+std::size_t keys_recorded(const fs::path& script) {
+    std::string text = slurp(script);
+    std::size_t n = 0;
+    for (std::size_t at = text.find("\nkey "); at != std::string::npos;
+         at = text.find("\nkey ", at + 1)) {
+        ++n;
+    }
+    return n;
 }
 
 class TerminalRecording : public RecordingTest, public ::testing::Test {
@@ -45,9 +54,22 @@ class TerminalRecording : public RecordingTest, public ::testing::Test {
         while (Clock::now() < deadline) {
             std::string status = slurp(harness.home() / "status.txt");
             if (!status.empty() && status.back() == '\n') return std::stoi(status);
-            pause_s(0.1);
+            // Between two looks at the status file.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return -1;
+    }
+    // A key once the terminal shows `ready` (empty: at once), waiting until
+    // the recorder has written it down.
+    void key(const OwnTerminal& terminal, const std::string& ready, const std::string& name) const {
+        if (!ready.empty()) {
+            EXPECT_TRUE(terminal.wait_for(ready)) << ready << " never came:\n" << terminal.screen();
+        }
+        const std::size_t before = keys_recorded(recording() / "script.txt");
+        terminal.send_keys(name);
+        EXPECT_TRUE(testing_support::wait_until(
+            [&] { return keys_recorded(recording() / "script.txt") > before; }, 120))
+            << name << " never reached the recording";
     }
 };
 
@@ -56,18 +78,10 @@ TEST_F(TerminalRecording, APlayedRunReplaysIdenticallyKeysToTheTitleIncluded) {
                                       "--record", recording().string()}));
     ASSERT_TRUE(terminal.started());
     // The credits take a few seconds; the title then waits at its chick.
-    pause_s(4);
-    terminal.send_keys("Space");
-    pause_s(3);
-    terminal.send_keys("1");
-    pause_s(4);
-    terminal.send_keys("3");
-    pause_s(6);
-    terminal.send_keys("5");
-    pause_s(3);
-    terminal.send_keys("5");
-    pause_s(3);
-    terminal.send_keys("Escape");
+    // In the room each key waits its turn in the keyboard, as on a real one.
+    key(terminal, "THE PIXEL HATCHLING", "Space");
+    key(terminal, "Essen", "1");
+    for (const char* k : {"3", "5", "5", "Escape"}) key(terminal, "", k);
     ASSERT_EQ(status_within(60), 0) << slurp(harness.home() / "stderr.txt");
 
     std::string script = slurp(recording() / "script.txt");
@@ -92,7 +106,8 @@ TEST_F(TerminalRecording, WatchedInTheTerminalTheRecordingPlaysOnAndEndsTheSame)
                                       recording().string(), "--frontend", "terminal"}));
     ASSERT_TRUE(terminal.started());
     auto started = Clock::now();
-    pause_s(3);
+    // Keys that would change the run, once the recording has passed the title.
+    EXPECT_TRUE(terminal.wait_for("Essen")) << terminal.screen();
     terminal.send_keys("3 5 1");
     ASSERT_EQ(status_within(60), 0) << slurp(harness.home() / "stderr.txt");
     EXPECT_GE(Clock::now() - started, std::chrono::seconds(7)) << "at the game's pace";
@@ -106,7 +121,8 @@ TEST_F(TerminalRecording, WatchingInTheTerminalStopsAtEsc) {
     OwnTerminal terminal(in_terminal({testing_support::bin_path("nuppel"), "--replay",
                                       recording().string(), "--frontend", "terminal"}));
     ASSERT_TRUE(terminal.started());
-    pause_s(4);
+    // Esc while the recording waits its thirty seconds in the room.
+    EXPECT_TRUE(terminal.wait_for("Essen")) << terminal.screen();
     terminal.send_keys("Escape");
     ASSERT_EQ(status_within(20), 0) << slurp(harness.home() / "stderr.txt");
     EXPECT_NE(terminal.screen().find("Zuschauen beendet / stopped watching"), std::string::npos)

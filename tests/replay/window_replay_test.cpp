@@ -1,40 +1,31 @@
 // Runs played in the game's window with keys sent through the X server, as a
 // player plays them, recorded and played again; and a recording watched in
-// the window. Each on a virtual X display of its own.
+// the window. Each on a virtual X display of its own. Each key waits for
+// what the window shows (read back with xwd, never with F12, which would be
+// a step of the recording) or for the step in the recording's script, so a
+// slow machine only makes the tests slower.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/replay/recording_fixture.h"
+#include "tests/support/game_window.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/own_display.h"
 
 namespace recording_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing_support::GameWindow;
 using testing_support::output_of;
 using testing_support::OwnDisplay;
-
-void pause_s(double s) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s * 1000)));
-}
-
-bool title_running(int parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                           "/children");
-    for (int pid = 0; children >> pid;) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name == "vorspann") return true;
-    }
-    return false;
-}
+using testing_support::row_starts;
+using testing_support::wait_until;
 
 // The steps of a script without its comments and waits.
 std::vector<std::string> steps_of(const std::string& script) {
@@ -46,6 +37,11 @@ std::vector<std::string> steps_of(const std::string& script) {
         at = nl == std::string::npos ? script.size() : nl + 1;
     }
     return out;
+}
+
+// The reaction board counts its attempts from the first.
+testing_support::ScreenTest attempt(int n) {
+    return row_starts(22, "Versuch Nr:  " + std::to_string(n));
 }
 
 class WindowRecording : public RecordingTest, public ::testing::Test {
@@ -71,65 +67,73 @@ class WindowRecording : public RecordingTest, public ::testing::Test {
         int pid = start({testing_support::bin_path("nuppel"), "--frontend", "sdl", "--record",
                          recording().string()},
                         window_env());
-        window = display.find_window("Nuppelchen", 15);
+        // The guard only against a hang: a sanitized build starts slowly.
+        window = display.find_window("Nuppelchen", 120);
         return pid;
     }
-    void key(const std::string& name) const {
+    // A key, and its step in the recording's script: the game has it once
+    // the recorder wrote it down.
+    void key(const std::string& name, const std::string& step) {
+        const std::size_t before = steps_of(slurp(recording() / "script.txt")).size();
+        send(name);
+        pressed.push_back(step);
+        EXPECT_TRUE(wait_until(
+            [&] { return steps_of(slurp(recording() / "script.txt")).size() > before; }, 120))
+            << name << " never reached the recording";
+    }
+    // A key once the window shows `ready`.
+    void key_at(const testing_support::ScreenTest& ready, const std::string& name,
+                const std::string& step) {
+        EXPECT_EQ(shown().wait_for(ready).width, 320) << "the screen for " << name << " never came";
+        key(name, step);
+    }
+    void send(const std::string& name) const {
         output_of(display.env() + "xdotool mousemove --window " + window + " 40 40 key " + name);
     }
-    // Waits until the title program runs, then passes it with a key.
-    void pass_the_title(int pid) const {
-        auto deadline = Clock::now() + std::chrono::seconds(15);
-        while (!title_running(pid) && Clock::now() < deadline) pause_s(0.05);
-        ASSERT_TRUE(title_running(pid)) << "the title never came";
-        pause_s(1.5);
-        key("space");
-        pause_s(3);
+    GameWindow shown() const { return GameWindow(display.name(), window); }
+    // Waits until the title waits for its key, then passes it with one.
+    void pass_the_title() {
+        key_at(testing_support::title_waits, "space", "key SPACE");
+        EXPECT_EQ(shown().wait_for(testing_support::room_with_panel).width, 320) << "no room";
     }
 
     OwnDisplay display;
     std::string window;
+    std::vector<std::string> pressed;  // the steps the keys made, in order
 };
 
 TEST_F(WindowRecording, APlayedRunReplaysIdenticallyKeysToTheTitleAndThePictureIncluded) {
     int pid = start_recording();
     ASSERT_FALSE(window.empty()) << finish(pid).err;
-    pass_the_title(pid);
+    pass_the_title();
     // The reaction game, the only one of a young pet: its instructions
-    // passed, its five attempts each ended with Enter.
-    key("2");
-    pause_s(5);
-    key("Return");
-    pause_s(3);
-    key("x");
-    pause_s(4);
-    for (int i = 0; i < 6; ++i) {
-        key("Return");
-        pause_s(0.8);
+    // passed, its five attempts each ended with Enter. The board reads keys
+    // it does not judge, so Enter is pressed until the room is back.
+    key("2", "key 2");
+    key_at(row_starts(2, "S P I E L E"), "Return", "key ENTER");
+    key_at(row_starts(2, "R E A K T I O N"), "x", "key x");
+    EXPECT_EQ(shown().wait_for(attempt(1)).width, 320) << "no reaction board";
+    for (int tries = 0; tries < 200; ++tries) {
+        // A short look between two Enters: one that counted shows at once.
+        if (shown().wait_for(testing_support::room_with_panel, 2).width == 320) break;
+        key("Return", "key ENTER");
     }
-    pause_s(5);
-    key("1");
-    pause_s(4);
-    key("F12");
-    pause_s(1);
-    key("3");
-    pause_s(6);
-    key("5");
-    pause_s(3);
-    key("5");
-    pause_s(3);
-    key("Escape");
+    // Back in the room: one Enter more for it, a meal, a picture of the
+    // window, cleaning and the light off and on again. The room reads one
+    // key per pass and keeps the others waiting, as a keyboard does.
+    key("Return", "key ENTER");
+    key("1", "key 1");
+    key("F12", "shot bildschirm-001");
+    key("3", "key 3");
+    key("5", "key 5");
+    key("5", "key 5");
+    key("Escape", "key ESC");
     Played rec = finish(pid, 60);
     ASSERT_EQ(rec.status, 0) << rec.err;
 
     std::string script = slurp(recording() / "script.txt");
-    std::vector<std::string> expected = {"key SPACE", "key 2", "key ENTER", "key x"};
-    expected.insert(expected.end(), 6, "key ENTER");
-    for (const char* step :
-         {"key 1", "shot bildschirm-001", "key 3", "key 5", "key 5", "key ESC"}) {
-        expected.push_back(step);
-    }
-    EXPECT_EQ(steps_of(script), expected) << script;
+    EXPECT_EQ(steps_of(script), pressed) << script;
+    EXPECT_GE(std::count(pressed.begin(), pressed.end(), "key ENTER"), 7) << "five attempts";
     EXPECT_NE(script.find("\n# start "), std::string::npos);
     EXPECT_TRUE(fs::exists(recording() / "end/bildschirm-001.png"));
     EXPECT_FALSE(fs::exists(recording() / "end/fenster.txt"))
@@ -144,9 +148,8 @@ TEST_F(WindowRecording, APlayedRunReplaysIdenticallyKeysToTheTitleAndThePictureI
 TEST_F(WindowRecording, ARunStoppedBySigtermEndsItsScriptWithStopAndReplaysIdentically) {
     int pid = start_recording();
     ASSERT_FALSE(window.empty()) << finish(pid).err;
-    pass_the_title(pid);
-    key("1");
-    pause_s(1.7);
+    pass_the_title();
+    key("1", "key 1");
     kill(pid, SIGTERM);
     Played rec = finish(pid, 60);
     ASSERT_EQ(rec.status, 0) << rec.err;
@@ -170,16 +173,15 @@ TEST_F(WindowRecording, WatchedInTheWindowTheRecordingPlaysOnWhateverThePlayerPr
     int pid = start({testing_support::bin_path("nuppel"), "--replay", recording().string(),
                      "--frontend", "sdl"},
                     window_env());
-    window = display.find_window("Nuppelchen", 15);
+    window = display.find_window("Nuppelchen", 120);
     ASSERT_FALSE(window.empty()) << finish(pid).err;
     auto started = Clock::now();
     // Keys that would change the run, were they not ignored: cleaning, the
-    // light, a second meal.
-    pause_s(3);
-    key("3");
-    pause_s(1);
-    key("5");
-    key("1");
+    // light, a second meal, once the recording has passed the title.
+    EXPECT_EQ(shown().wait_for(testing_support::room_with_panel).width, 320) << "no room";
+    send("3");
+    send("5");
+    send("1");
     Played watched = finish(pid, 60);
     EXPECT_EQ(watched.status, 0) << watched.err;
     EXPECT_EQ(watched.out, "gleich / identical\n") << watched.err;
@@ -196,10 +198,11 @@ TEST_F(WindowRecording, WatchingStopsAtEscWithNothingWrittenToThePlayersGameDire
     int pid = start({testing_support::bin_path("nuppel"), "--replay", recording().string(),
                      "--frontend", "sdl"},
                     window_env());
-    window = display.find_window("Nuppelchen", 15);
+    window = display.find_window("Nuppelchen", 120);
     ASSERT_FALSE(window.empty()) << finish(pid).err;
-    pause_s(4);
-    key("Escape");
+    // Esc while the recording waits its thirty seconds in the room.
+    EXPECT_EQ(shown().wait_for(testing_support::room_with_panel).width, 320) << "no room";
+    send("Escape");
     Played watched = finish(pid, 30);
     EXPECT_EQ(watched.status, 0) << watched.err;
     EXPECT_EQ(watched.out, "Zuschauen beendet / stopped watching\n") << watched.err;

@@ -15,6 +15,7 @@
 #include "scene/scene.h"
 #include "tests/scene/animation_fixture.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -28,26 +29,17 @@ using testing_support::TestMachine;
 class Broom : public testing::Test {
   protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_ = cwd;
-        std::string tmpl = (fs::temp_directory_path() / "nuppel-broom-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_TRUE(folder_.entered());
+        dir_ = folder_.path();
         speed_file("1000");
-    }
-    void TearDown() override {
-        (void)!chdir(old_.c_str());
-        fs::remove_all(dir_);
     }
     void speed_file(const std::string& text) {
         std::ofstream(dir_ / "speed.txt", std::ios::binary) << text << "\r\n";
     }
     void no_speed_file() { fs::remove(dir_ / "speed.txt"); }
 
+    testing_support::WorkingFolder folder_;
     fs::path dir_;
-    std::string old_;
 };
 
 struct AgeCase {

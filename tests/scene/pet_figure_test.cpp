@@ -5,6 +5,7 @@
 
 #include "pet/rules.h"
 #include "platform/pc.h"
+#include "scene/face.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/case_names.h"
@@ -111,43 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
 // On the youngest figure the brows come after the spots, and the right one's
 // slant, erased or drawn, covers the right and lower pixel of the spot under
 // it; the child and the youth get their spots after everything else.
-struct SpotPixel {
-    int dx, dy;
-    bool filled;
-    bool under_brow = false;
-};
-using SpotPixels = std::array<SpotPixel, 7>;
-constexpr SpotPixels BABY_SPOTS{{{-10, 10, true},
-                                 {-3, 13, true},
-                                 {10, 2, false},
-                                 {-3, -12, true},
-                                 {4, -10, false, true},
-                                 {8, 10, false},
-                                 {-15, 2, false}}};
-constexpr SpotPixels CHILD_SPOTS{{{-10, 10, true},
-                                  {-3, 13, true},
-                                  {10, 2, false},
-                                  {-3, -12, true},
-                                  {4, -10, false},
-                                  {8, 10, false},
-                                  {-15, 2, false}}};
-constexpr SpotPixels YOUTH_SPOTS{{{-15, 15, true},
-                                  {-6, 23, true},
-                                  {15, 7, false},
-                                  {-6, -23, true},
-                                  {9, -20, false},
-                                  {13, 15, false},
-                                  {-20, 7, false}}};
-
 struct SpotPlace {
     int x, y;
-    const SpotPixels* pixels;
+    const SpotPattern* spots;
+    int under_brow = -1;  // the spot under the right brow's slant, if any
 };
-constexpr SpotPlace ON_THE_BABY{159, 101, &BABY_SPOTS};
+// The fifth spot of the small face lies under the baby's right brow.
+constexpr SpotPlace ON_THE_BABY{159, 101, &SMALL_SPOTS, 4};
 
 SpotPlace spots_of(std::int16_t age_days) {
-    if (age_days >= 5) return {159, 72, &YOUTH_SPOTS};
-    if (age_days >= 3) return {159, 80, &CHILD_SPOTS};
+    if (age_days >= 5) return {159, 72, &LARGE_SPOTS};
+    if (age_days >= 3) return {159, 80, &SMALL_SPOTS};
     return ON_THE_BABY;
 }
 
@@ -155,11 +130,12 @@ SpotPlace spots_of(std::int16_t age_days) {
 // figure has there (body colour, or a brow passing over it).
 void expect_spots(const TestMachine& t, int colour, const SpotPlace& place = ON_THE_BABY,
                   const std::vector<std::uint8_t>* healthy = nullptr) {
-    for (const SpotPixel& s : *place.pixels) {
+    for (std::size_t i = 0; i < place.spots->size(); ++i) {
+        const Spot& s = (*place.spots)[i];
         const int x = place.x + s.dx, y = place.y + s.dy;
         EXPECT_EQ(t.at(x - 1, y), colour) << s.dx << "," << s.dy;
         EXPECT_EQ(t.at(x, y - 1), colour) << s.dx << "," << s.dy;
-        if (s.under_brow) continue;
+        if (static_cast<int>(i) == place.under_brow) continue;
         EXPECT_EQ(t.at(x + 1, y), colour) << s.dx << "," << s.dy;
         EXPECT_EQ(t.at(x, y + 1), colour) << s.dx << "," << s.dy;
         const int open = healthy != nullptr ? (*healthy)[y * 320 + x] : 14;

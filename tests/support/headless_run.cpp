@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -20,8 +21,6 @@ extern char** environ;
 namespace testing_support {
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return {};
@@ -31,9 +30,13 @@ std::string slurp(const fs::path& p) {
 }
 
 void spill(const fs::path& p, const std::string& bytes) {
+    std::error_code ec;
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+namespace {
 
 std::string crlf(const std::vector<std::string>& lines) {
     std::string s;
@@ -56,6 +59,35 @@ GameDir::GameDir() {
 GameDir::~GameDir() {
     std::error_code ec;
     if (std::getenv("NUPPEL_KEEP_TEST_DIRS") == nullptr) fs::remove_all(home_, ec);
+}
+
+WorkingFolder::WorkingFolder() {
+    std::error_code ec;
+    old_ = fs::current_path(ec);
+    if (ec) return;
+    fs::current_path(dir_.home(), ec);
+    entered_ = !ec;
+}
+
+WorkingFolder::~WorkingFolder() {
+    std::error_code ec;
+    if (entered_) fs::current_path(old_, ec);
+}
+
+std::string today() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%m-%d-%Y", &tm);
+    return buf;
+}
+
+Record saved_today() {
+    Record r;
+    r.saved_date = today();
+    r.saved_time = "00:00:00";
+    return r;
 }
 
 void GameDir::write(const std::string& name, const std::string& bytes) const {

@@ -10,6 +10,11 @@
 
 namespace testing_support {
 
+// A file's bytes, "" when it is missing; and a file written with exactly
+// these bytes, its folder made where missing.
+std::string slurp(const std::filesystem::path& p);
+void spill(const std::filesystem::path& p, const std::string& bytes);
+
 // A fresh game directory, removed again at the end of the test.
 class GameDir {
   public:
@@ -34,6 +39,24 @@ class GameDir {
     std::filesystem::path home_;
 };
 
+// A fresh folder that the process works in while it lives, for tests that
+// run the game's code in the test program itself; the old working folder
+// comes back at its end.
+class WorkingFolder {
+  public:
+    WorkingFolder();
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    bool entered() const { return entered_; }
+    const std::filesystem::path& path() const { return dir_.home(); }
+
+  private:
+    GameDir dir_;
+    std::filesystem::path old_;
+    bool entered_ = false;
+};
+
 // The twelve lines of a record, texts quoted: the defaults are a pet of
 // age 1 that is awake, lit, clean, well and fed 2, saved on 12-23-2026 09:00:00.
 struct Record {
@@ -47,6 +70,12 @@ struct Record {
     std::string saved_time = "09:00:00";
     std::vector<std::string> lines() const;
 };
+
+// The local date today as the record writes it (MM-DD-YYYY).
+std::string today();
+// A pet saved today at midnight: the window and the terminal run on the
+// wall clock, and such a pet has no days away to be charged.
+Record saved_today();
 
 struct Tone {
     double start_s, freq_hz, duration_s;

@@ -107,4 +107,15 @@ std::string OwnTerminal::screen() const {
     return output_of("tmux -L " + socket_ + " capture-pane -p 2>/dev/null");
 }
 
+bool OwnTerminal::wait_for(const std::string& text, double guard_s) const {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(static_cast<int>(guard_s * 1000));
+    do {
+        if (screen().find(text) != std::string::npos) return true;
+        // Between two looks, so that the game keeps the machine's cores.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 }  // namespace testing_support

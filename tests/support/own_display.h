@@ -46,6 +46,9 @@ class OwnTerminal {
     void send_keys(const std::string& keys) const;
     // The text the terminal shows now.
     std::string screen() const;
+    // Reads the terminal until it shows `text`; false when it never did.
+    // `guard_s` guards against a hang; it is no measure of the game's speed.
+    bool wait_for(const std::string& text, double guard_s = 120) const;
 
   private:
     std::string socket_;

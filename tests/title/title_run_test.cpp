@@ -15,6 +15,7 @@
 #include "lettering/maker.h"
 #include "lettering/name_banner.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/processes.h"
 #include "title/credits.h"
 
 namespace {
@@ -147,20 +148,6 @@ TEST(TitleRun, ANormalStartShowsCreditsPresentsNameAndChickThenTheGreeting) {
     EXPECT_EQ(testing_support::record_lines(dir).size(), 12u);
 }
 
-// The pid of `parent`'s child with this program name, or 0.
-int child_named(int parent, const std::string& name) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                           "/children");
-    int pid = 0;
-    while (children >> pid) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string got;
-        std::getline(comm, got);
-        if (got == name) return pid;
-    }
-    return 0;
-}
-
 // Starts the game on a pet whose title waits long for its key; returns the
 // game's pid once the title process is up and titel.npl says "ja", else -1.
 int start_with_title_running(const GameDir& dir, int* title_pid, std::string* switch_seen) {
@@ -173,7 +160,7 @@ int start_with_title_running(const GameDir& dir, int* title_pid, std::string* sw
     if (pid <= 0) return -1;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        *title_pid = child_named(pid, "vorspann");
+        *title_pid = testing_support::child_named(pid, "vorspann");
         if (*title_pid > 0) {
             *switch_seen = dir.read("titel.npl");
             return pid;

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -13,18 +13,19 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "lettering/name_banner.h"
 #include "tests/support/commands.h"
+#include "tests/support/game_window.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/hostile_disk.h"
 #include "tests/support/own_display.h"
+#include "tests/support/processes.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using testing_support::GameDir;
 using testing_support::text_row;
 
@@ -47,15 +48,7 @@ int named_windows(const std::string& display) {
 }
 
 bool title_running(int parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                           "/children");
-    for (int pid = 0; children >> pid;) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name == "vorspann") return true;
-    }
-    return false;
+    return testing_support::child_named(parent, "vorspann") != 0;
 }
 
 std::string padded(const std::string& s) {
@@ -71,16 +64,7 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
     OwnDisplay display;
     if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
     GameDir dir;
-    // The window runs on the wall clock: a pet saved earlier today.
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char today[16];
-    std::strftime(today, sizeof today, "%m-%d-%Y", &tm);
-    testing_support::Record r;
-    r.saved_date = today;
-    r.saved_time = "00:00:00";
-    dir.install_record(r.lines());
+    dir.install_record(testing_support::saved_today().lines());
     dir.write("speed.txt", "1000\r\n");
     // The pictures stay with the game for this test, not in a real home.
     dir.write("fenster.txt", "pictures=" + dir.home().string() + "\n");
@@ -90,33 +74,42 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
     ASSERT_GT(pid, 0);
     const std::vector<std::string> x = {"DISPLAY=" + display.name()};
 
-    // Watch the windows through the whole start; at speed 1000 the chick
-    // is bouncing about seven seconds in.
+    // Watch the windows through the whole start, at each look at the screen.
     int most_windows = 0;
     bool saw_title_process = false;
     std::string window;
-    auto watch_until = [&](Clock::time_point end) {
-        while (Clock::now() < end) {
-            most_windows = std::max(most_windows, named_windows(display.name()));
-            saw_title_process = saw_title_process || title_running(pid);
-            if (window.empty()) {
-                window = output_of({"xdotool", "search", "--name", "^Nuppelchen"}, x);
-                window = window.substr(0, window.find('\n'));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+    auto watch = [&] {
+        most_windows = std::max(most_windows, named_windows(display.name()));
+        saw_title_process = saw_title_process || title_running(pid);
     };
-    auto started = Clock::now();
-    watch_until(started + std::chrono::seconds(9));
+    // The window, once there (the guard only against a hang).
+    testing_support::wait_until(
+        [&] {
+            watch();
+            window = output_of({"xdotool", "search", "--name", "^Nuppelchen"}, x);
+            window = window.substr(0, window.find('\n'));
+            return !window.empty();
+        },
+        120);
     ASSERT_FALSE(window.empty()) << dir.read("stderr.txt");
+    const testing_support::GameWindow shown(display.name(), window);
+    auto watch_until = [&](const testing_support::ScreenTest& ready) {
+        return shown
+                   .wait_for([&](const pc::IndexedImage& img) {
+                       watch();
+                       return ready(img);
+                   })
+                   .width == 320;
+    };
+    // The title's last words, and it waits for its key.
+    EXPECT_TRUE(watch_until(testing_support::title_waits)) << dir.read("stderr.txt");
     EXPECT_TRUE(saw_title_process) << "the title runs as a program of its own";
 
-    // F12 saves the window's picture into the game directory.
+    // F12 saves the window's picture into the game directory, once whole.
     auto screenshot = [&](const std::string& name) {
         output_of({"xdotool", "mousemove", "--window", window, "50", "50", "key", "F12"}, x);
-        auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (!dir.exists(name) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testing_support::wait_until(
+            [&] { return pc::decode_indexed_png(dir.read(name)).width == 320; }, 120);
         return pc::decode_indexed_png(dir.read(name));
     };
     auto title = screenshot("bildschirm-001.png");
@@ -126,12 +119,17 @@ TEST(TitleWindow, TheTitlePlaysInTheGamesOwnWindowAndTakesItsKeys) {
 
     // A key in the window ends the title; the game greets in the same window.
     output_of({"xdotool", "key", "space"}, x);
-    watch_until(Clock::now() + std::chrono::seconds(3));
+    EXPECT_TRUE(watch_until(testing_support::room_with_panel)) << dir.read("stderr.txt");
     auto greeting = screenshot("bildschirm-002.png");
     ASSERT_EQ(greeting.width, 320);
     EXPECT_EQ(text_row(greeting, 5).substr(0, 9), "Essen   1");
-    watch_until(Clock::now() + std::chrono::seconds(1));
-    EXPECT_FALSE(title_running(pid));
+    // The title program ends once it has handed the window back.
+    EXPECT_TRUE(testing_support::wait_until(
+        [&] {
+            watch();
+            return !title_running(pid);
+        },
+        120));
     EXPECT_EQ(most_windows, 1) << "one window for game and title";
 
     kill(pid, SIGTERM);

@@ -89,6 +89,8 @@ void SdlFrontend::close() {
     }
     audio_.drain(DRAIN_MS);
     audio_.close();
+    if (bar_tex_ != nullptr) SDL_DestroyTexture(bar_tex_);
+    bar_tex_ = nullptr;
     if (stretch_tex_ != nullptr) SDL_DestroyTexture(stretch_tex_);
     if (frame_tex_ != nullptr) SDL_DestroyTexture(frame_tex_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);

@@ -79,6 +79,11 @@ class SdlFrontend : public Frontend {
     void remember_place();
     bool fullscreen() const;
     void set_fullscreen(bool on);
+    // sdl_letterbox.cpp: the notice beside the picture in full screen.
+    void show_in_letterbox(const std::string& text);
+    std::optional<Rect> letterbox_to_draw(const FrameLayout& l, int w, int h);
+    void draw_letterbox(const FrameLayout& l, int out_w, int out_h);
+    bool draw_letterbox_into(std::uint32_t* px, int pitch, int w, int h, const FrameLayout& l);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -107,6 +112,12 @@ class SdlFrontend : public Frontend {
     std::int64_t last_frame_index_ = -1;
     std::optional<Clock::time_point> title_reset_at_;
     std::string standing_report_;  // the run's newest report, kept in the title
+    std::string bar_text_;         // the notice in the letterbox
+    bool bar_changed_ = false;     // since the window was last drawn whole
+    std::string bar_drawn_text_;   // what bar_pixels_ show, in bar_rect_
+    Rect bar_rect_{};
+    std::vector<std::uint32_t> bar_pixels_;
+    SDL_Texture* bar_tex_ = nullptr;
 
     bool woken_by_key_ = false;
     std::int64_t frames_presented_ = 0;

@@ -47,5 +47,6 @@ std::unique_ptr<SoundOut> sdl::open_sound(std::string* error) {
 
 extern "C" {
 extern const pc::SdlModule nuppel_sdl_module;
-const pc::SdlModule nuppel_sdl_module = {pc::sdl::open_window, pc::sdl::open_sound};
+const pc::SdlModule nuppel_sdl_module = {pc::sdl::open_window, pc::sdl::open_sound,
+                                         pc::sdl::show_message};
 }

@@ -14,7 +14,10 @@ constexpr auto TITLE_NOTICE = std::chrono::milliseconds(4000);
 
 bool SdlFrontend::notice(const std::string& text) {
     standing_report_ = text;
-    if (window_ != nullptr && !title_reset_at_) set_window_title(window_, plain_title().c_str());
+    if (window_ != nullptr && !title_reset_at_) {
+        set_window_title(window_, plain_title().c_str());
+        show_in_letterbox(text);
+    }
     return false;
 }
 
@@ -30,12 +33,14 @@ void SdlFrontend::flash(const std::string& text) {
     if (audio_.muted()) title += std::string(" – ") + MUTED_TITLE;
     set_window_title(window_, (title + " – " + text).c_str());
     title_reset_at_ = Clock::now() + TITLE_NOTICE;
+    show_in_letterbox(text);
 }
 
 void SdlFrontend::end_notice_when_due() {
     if (title_reset_at_ && Clock::now() >= *title_reset_at_) {
         set_window_title(window_, plain_title().c_str());
         title_reset_at_.reset();
+        show_in_letterbox(standing_report_);
     }
 }
 

@@ -62,6 +62,7 @@ void SdlFrontend::present(const std::uint8_t* frame) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, stretched ? stretch_tex_ : frame_tex_, nullptr, &dest);
+    draw_letterbox(l, out_w, out_h);
     SDL_RenderPresent(renderer_);
     ++frames_presented_;
 }
@@ -72,7 +73,10 @@ void SdlFrontend::present_by_processor(int first_row, int last_row) {
     FrameLayout l = fit_frame(surface->w, surface->h, settings_.square_pixels);
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    const bool moved = l != surface_layout_ || surface->w != surface_w_ || surface->h != surface_h_;
+    // A new notice beside the picture draws the whole window again, so that
+    // the old one goes.
+    const bool moved = l != surface_layout_ || surface->w != surface_w_ ||
+                       surface->h != surface_h_ || bar_changed_;
     SharpScaler::Span span{0, l.dest.h};
     if (direct) {
         auto* px = static_cast<std::uint32_t*>(surface->pixels);
@@ -83,6 +87,7 @@ void SdlFrontend::present_by_processor(int first_row, int last_row) {
             last_row = Screen::H - 1;
         }
         span = scaler_.draw(pixels_, l, px, pitch, first_row, last_row);
+        if (moved) draw_letterbox_into(px, pitch, surface->w, surface->h, l);
     } else {
         // An unusual window format: draw in ours, let SDL convert.
         canvas_.assign(static_cast<std::size_t>(surface->w) * surface->h, 0xFF000000u);
@@ -91,6 +96,7 @@ void SdlFrontend::present_by_processor(int first_row, int last_row) {
                           surface->w * 4, format, surface->pixels, surface->pitch);
     }
     SDL_UnlockSurface(surface);
+    bar_changed_ = false;
     surface_layout_ = l;
     surface_w_ = surface->w;
     surface_h_ = surface->h;
