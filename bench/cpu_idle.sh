@@ -3,8 +3,8 @@
 # sits in the care loop, first in the window on a virtual X display, then in
 # the terminal inside tmux, and each time DOSBox runs the polling mode-13h
 # program (bench/dos/poll13h.asm) over the same seconds. Prints each one's
-# CPU time as a share of one core, and the peak memory of the window and of
-# DOSBox. The game's pace comes from the wall clock, so a pet that only waits
+# CPU time as a share of one core and how often a second its threads were
+# woken, and the peak memory of the window and of DOSBox. The game's pace comes from the wall clock, so a pet that only waits
 # should cost next to nothing.
 #
 #   bench/cpu_idle.sh BUILD_DIR [SECONDS] [WARMUP_SECONDS]
@@ -52,7 +52,8 @@ alive() {
 }
 
 # Measures the listed processes over the same seconds: measure NAME PID ...
-# sets share_NAME (percent of one core) for each.
+# sets share_NAME (percent of one core) and wakes_NAME (wake-ups a second,
+# all threads) for each.
 measure() {
     local -a names=() procs=() before=()
     while [[ $# -gt 0 ]]; do
@@ -62,15 +63,22 @@ measure() {
     done
     local i
     for i in "${!procs[@]}"; do alive "${names[$i]}" "${procs[$i]}"; done
-    for i in "${!procs[@]}"; do before[$i]=$(cpu_ticks "${procs[$i]}"); done
-    local w0 w1
+    for i in "${!procs[@]}"; do
+        before[$i]=$(cpu_ticks "${procs[$i]}")
+        wake_counts "${procs[$i]}" >"$scratch/wakes-$i.before"
+    done
+    local w0 w1 wall
     w0=$(now_s)
     sleep "$seconds"
     w1=$(now_s)
+    wall=$(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')
     for i in "${!procs[@]}"; do
         alive "${names[$i]}" "${procs[$i]}"
         local used=$(($(cpu_ticks "${procs[$i]}") - before[$i]))
-        printf -v "share_${names[$i]}" '%s' "$(percent "$used" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')")"
+        wake_counts "${procs[$i]}" >"$scratch/wakes-$i.after"
+        printf -v "share_${names[$i]}" '%s' "$(percent "$used" "$wall")"
+        printf -v "wakes_${names[$i]}" '%s' \
+            "$(wakes_per_second "$scratch/wakes-$i.before" "$scratch/wakes-$i.after" "$wall")"
     done
 }
 
@@ -93,11 +101,14 @@ window_dosbox=$share_dosbox
 kill -TERM "$window_pid" "$dos1_pid"
 wait "$window_pid" "$dos1_pid" 2>/dev/null || true
 
-echo "idle care loop, window under Xvfb: ${share_window} % of one core"
-echo "  DOSBox beside it, polling in mode 13h: ${window_dosbox} %"
+window_dosbox_wakes=$wakes_dosbox
+echo "idle care loop, window under Xvfb: ${share_window} % of one core, ${wakes_window} wake-ups a second"
+echo "  DOSBox beside it, polling in mode 13h: ${window_dosbox} %, ${window_dosbox_wakes} wake-ups a second"
 echo "peak memory: window ${window_rss} KiB, DOSBox ${dosbox_rss} KiB"
 result idle_window_pct "$share_window"
 result idle_window_dosbox_pct "$window_dosbox"
+result idle_window_wakes "$wakes_window"
+result idle_window_dosbox_wakes "$window_dosbox_wakes"
 result rss_window_kb "$window_rss"
 result rss_dosbox_kb "$dosbox_rss"
 
@@ -124,9 +135,12 @@ for ((i = 0; i < 100; ++i)); do
     sleep 0.1
 done
 
-echo "idle care loop, terminal ${size} under tmux: ${share_terminal} % of one core (tmux itself: ${share_tmux} %)"
-echo "  DOSBox beside it, polling in mode 13h: ${share_dosbox} %"
+echo "idle care loop, terminal ${size} under tmux: ${share_terminal} % of one core, ${wakes_terminal} wake-ups a second (tmux itself: ${share_tmux} %, ${wakes_tmux} a second)"
+echo "  DOSBox beside it, polling in mode 13h: ${share_dosbox} %, ${wakes_dosbox} wake-ups a second"
 result terminal_size "$size"
 result idle_terminal_pct "$share_terminal"
 result idle_terminal_tmux_pct "$share_tmux"
 result idle_terminal_dosbox_pct "$share_dosbox"
+result idle_terminal_wakes "$wakes_terminal"
+result idle_terminal_tmux_wakes "$wakes_tmux"
+result idle_terminal_dosbox_wakes "$wakes_dosbox"

@@ -106,6 +106,7 @@ void SdlFrontend::tick(Machine& m) {
     while (SDL_PollEvent(&e)) handle(e, m);
     keep_pace(m);
     end_notice_when_due();
+    audio_.rest(m.now_us());
     // Ticks come at frame boundaries; a frame is shown once, and only when
     // something on it changed.
     std::int64_t frame_index = m.frame_index_at(m.now_ns());
@@ -114,11 +115,28 @@ void SdlFrontend::tick(Machine& m) {
     present(m.screen.data());
 }
 
+bool SdlFrontend::frame_changed(const std::uint8_t* frame) const {
+    return redraw_ || std::memcmp(frame, shown_, Screen::BYTES) != 0;
+}
+
+void SdlFrontend::type(const KeyPress& k) {
+    Machine& m = machine();
+    pace_->key_typed(m.now_us());
+    m.keyboard.push(k);
+    woken_by_key_ = true;
+}
+
 void SdlFrontend::keep_pace(Machine& m) {
-    auto due = pace_->due(m.now_us());
-    // Sleep in the event queue so the window stays alive while we wait.
-    for (auto now = clock_.now(); now < due; now = clock_.now()) {
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+    Pace::Moment moment;
+    moment.changed = frame_changed(m.screen.data());
+    moment.sounding = audio_.sounding(m.now_us());
+    moment.busy = title_reset_at_.has_value();
+    auto until = pace_->wait_until(m.now_us(), moment);
+    woken_by_key_ = false;
+    // Sleep in the event queue so the window stays alive while we wait; a
+    // key ends the wait, so that the game answers it at once.
+    for (auto now = clock_.now(); now < until && !woken_by_key_; now = clock_.now()) {
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
             handle(e, m);
