@@ -4,8 +4,9 @@
 # the terminal inside tmux, and each time DOSBox runs the polling mode-13h
 # program (bench/dos/poll13h.asm) over the same seconds. Prints each one's
 # CPU time as a share of one core and how often a second its threads were
-# woken, and the peak memory of the window and of DOSBox. The game's pace comes from the wall clock, so a pet that only waits
-# should cost next to nothing.
+# woken, and the peak memory of the window and of DOSBox. The game's pace
+# comes from the wall clock, so a pet that only waits should cost next to
+# nothing.
 #
 #   bench/cpu_idle.sh BUILD_DIR [SECONDS] [WARMUP_SECONDS]
 #
@@ -24,7 +25,7 @@ warmup=${3:-20}
 in_xvfb "$0" "$build" "$seconds" "$warmup"
 
 com="$build/bench/POLL13H.COM"
-for tool in dosbox tmux; do
+for tool in dosbox tmux xdotool; do
     command -v "$tool" >/dev/null || { echo "cpu_idle: $tool is missing (script/bench installs it)" >&2; exit 1; }
 done
 [[ -f "$com" ]] || { echo "cpu_idle: $com is missing (built with nasm)" >&2; exit 1; }
@@ -82,10 +83,28 @@ measure() {
     done
 }
 
-# A first start: no title to wait for; the egg hatches during the warm-up
-# and then the pet lives in the care loop, complaining now and then.
+# A pet asleep in the dark room, made by two headless runs that end about
+# now: hatched, fed four bowls, the light out and a minute for it to fall
+# asleep. Asleep it neither complains nor sounds; only the panel clock
+# turns. Each frontend starts on a copy of it, a key ends the title, and the
+# warm-up lets the greeting pass.
+sleeping_pet() {
+    local home=$1
+    printf 'wait 20\nkey ESC\nwait 30\n' >"$scratch/hatch.txt"
+    {
+        printf 'wait 15\n'
+        for _ in 1 2 3 4 5; do printf 'key 1\nwait 6\n'; done
+        printf 'key 5\nwait 80\nkey ESC\nwait 30\n'
+    } >"$scratch/asleep.txt"
+    NUPPEL_HOME= "$build/nuppel" --headless --home "$home" --start "$(date -d '-300 sec' '+%Y-%m-%d %H:%M:%S')" \
+        --script "$scratch/hatch.txt" >/dev/null
+    NUPPEL_HOME= "$build/nuppel" --headless --home "$home" --start "$(date -d '-220 sec' '+%Y-%m-%d %H:%M:%S')" \
+        --script "$scratch/asleep.txt" >/dev/null
+}
+sleeping_pet "$scratch/pet"
 
 # 1. The window, and DOSBox beside it.
+cp -r "$scratch/pet" "$scratch/window"
 NUPPEL_HOME= SDL_AUDIODRIVER=dummy "$build/nuppel" --frontend sdl --home "$scratch/window" \
     2>"$scratch/window.log" &
 window_pid=$!
@@ -93,6 +112,9 @@ pids+=("$window_pid")
 start_dosbox "$com" "$scratch/dos1"
 pids+=("$dosbox_pid")
 dos1_pid=$dosbox_pid
+window_id=$(timeout 30 xdotool search --sync --pid "$window_pid" --class nuppel | head -1)
+sleep 2
+xdotool key --window "$window_id" space
 sleep "$warmup"
 measure window "$window_pid" dosbox "$dos1_pid"
 window_rss=$(peak_rss_kb "$window_pid")
@@ -117,6 +139,7 @@ result rss_dosbox_kb "$dosbox_rss"
 size=${NUPPEL_BENCH_TERMINAL:-80x24}
 cols=${size%x*}
 rows=${size#*x}
+cp -r "$scratch/pet" "$scratch/terminal"
 tmux -S "$tmux_socket" -f /dev/null new-session -d -x "$cols" -y "$rows" \
     "exec env NUPPEL_HOME= SDL_AUDIODRIVER=dummy TERM=tmux-256color COLORTERM=truecolor '$build/nuppel' --frontend terminal --home '$scratch/terminal' 2>'$scratch/terminal.log'"
 terminal_pid=$(tmux -S "$tmux_socket" list-panes -F '#{pane_pid}')
@@ -124,6 +147,8 @@ tmux_pid=$(tmux -S "$tmux_socket" display-message -p '#{pid}')
 start_dosbox "$com" "$scratch/dos2"
 pids+=("$dosbox_pid")
 dos2_pid=$dosbox_pid
+sleep 2
+tmux -S "$tmux_socket" send-keys Space
 sleep "$warmup"
 measure terminal "$terminal_pid" tmux "$tmux_pid" dosbox "$dos2_pid"
 kill -TERM "$dos2_pid"

@@ -9,7 +9,8 @@ namespace pc {
 namespace {
 
 // How far into a second of the calendar the panel clock may turn: the care
-// loop redraws it once a pass.
+// loop redraws it once a pass, a digit at a time, so that a frame may catch
+// it half turned and the next one whole.
 constexpr std::int64_t CLOCK_TURNS_WITHIN_US = 250'000;
 
 class SystemWallClock : public WallClock {
@@ -55,22 +56,15 @@ Pace::Steady::time_point Pace::due(std::int64_t machine_us) {
     return now;
 }
 
-std::int64_t Pace::second_of(std::int64_t machine_us) const {
-    return static_cast<std::int64_t>(
-        std::floor(start_epoch_ + static_cast<double>(machine_us) / 1e6));
-}
-
 bool Pace::clock_may_turn(std::int64_t machine_us) const {
     double at = start_epoch_ + static_cast<double>(machine_us) / 1e6;
-    return (at - std::floor(at)) * 1e6 < static_cast<double>(CLOCK_TURNS_WITHIN_US) &&
-           second_of(machine_us) != clock_turned_in_;
+    return (at - std::floor(at)) * 1e6 < static_cast<double>(CLOCK_TURNS_WITHIN_US);
 }
 
 Pace::Steady::time_point Pace::wait_until(std::int64_t machine_us, Moment moment) {
     auto now = clock_.now();
     // The panel clock turning with the calendar's second is no sign of life.
     bool clock_turns = moment.changed && clock_may_turn(machine_us);
-    if (clock_turns) clock_turned_in_ = second_of(machine_us);
     if (moment.sounding || moment.busy || (moment.changed && !clock_turns)) last_activity_ = now;
     auto due_at = due(machine_us);
     // Whatever moves or sounds is shown, or sounds, when it is due; so is
@@ -88,6 +82,23 @@ Pace::Steady::time_point Pace::wait_until(std::int64_t machine_us, Moment moment
     running_ahead_ = true;
     if (due_at - now < IDLE_STEP) return now;
     return due_at;
+}
+
+bool Pace::may_hold(Moment moment) const {
+    return !moment.sounding;
+}
+
+void HeldFrame::hold(const std::uint8_t* frame, std::int64_t machine_us) {
+    std::copy(frame, frame + frame_.size(), frame_.begin());
+    machine_us_ = machine_us;
+    held_ = true;
+}
+
+bool HeldFrame::went_back(const std::uint8_t* shown, const std::uint8_t* now) const {
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        if (frame_[i] != shown[i] && now[i] != shown[i]) return false;
+    }
+    return true;
 }
 
 std::int64_t Pace::key_typed(std::int64_t machine_us) {

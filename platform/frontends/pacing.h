@@ -12,7 +12,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace pc {
 
@@ -73,6 +75,10 @@ class Pace {
     // has for SETTLE and machine time is less than IDLE_STEP ahead.
     Steady::time_point wait_until(std::int64_t machine_us, Moment moment);
 
+    // Whether a picture found changed at this moment may be held for a
+    // frame (see HeldFrame): nothing sounds, so no note waits for it.
+    bool may_hold(Moment moment) const;
+
     // The player typed something with the machine at `machine_us`: the key
     // lands now, and when machine time had run ahead, what it brings about
     // is shown at once. Gives the machine time it lands at.
@@ -96,9 +102,8 @@ class Pace {
 
   private:
     Steady::time_point target(std::int64_t machine_us) const;
-    std::int64_t second_of(std::int64_t machine_us) const;
-    // Whether the panel clock may still turn for the second that machine
-    // time `machine_us` lies in.
+    // Whether a change at machine time `machine_us` may be the panel clock
+    // turning with the calendar's second.
     bool clock_may_turn(std::int64_t machine_us) const;
 
     const WallClock& clock_;
@@ -109,8 +114,36 @@ class Pace {
     Steady::duration held_{0};
     bool running_ahead_ = false;  // while the picture stands
     Steady::time_point last_activity_;
-    std::int64_t clock_turned_in_ = -1;  // the last second the clock was seen turning
     double start_epoch_;
+};
+
+// A picture found changed while all else stands still, held for one frame
+// before it is shown. Each pass of the care loop draws the panel's bowls and
+// hearts anew over themselves, and a frame boundary that falls inside that
+// drawing catches a half-drawn bowl that is gone again by the next frame.
+// Shown, it would flicker for a whole frame where the old screen flickered
+// for a moment too short to see, and wake the computer twice for it. A
+// picture still there a frame later is shown at its own moment of machine
+// time, so nothing that stands is shown late; so is one that moves on, as
+// everything that moves does.
+class HeldFrame {
+  public:
+    explicit HeldFrame(std::size_t bytes) : frame_(bytes) {}
+    bool held() const { return held_; }
+    void hold(const std::uint8_t* frame, std::int64_t machine_us);
+    void drop() { held_ = false; }
+    // Whether all that the held picture changed from `shown` is back as
+    // shown in `now`, whatever else changed meanwhile: then it stood for
+    // less than a frame.
+    bool went_back(const std::uint8_t* shown, const std::uint8_t* now) const;
+    const std::uint8_t* frame() const { return frame_.data(); }
+    // The machine time the picture was found at.
+    std::int64_t machine_us() const { return machine_us_; }
+
+  private:
+    std::vector<std::uint8_t> frame_;
+    std::int64_t machine_us_ = 0;
+    bool held_ = false;
 };
 
 }  // namespace pc

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/devices/calendar.h"
 #include "platform/frontends/options.h"
@@ -361,5 +362,38 @@ TEST(IdlePace, AKeyTypedWhileMachineTimeRanAheadIsAnsweredAtOnce) {
     g.pace.key_typed(g.machine_us);
     EXPECT_TRUE(g.on_time());
 }
+
+}  // namespace
+
+namespace {
+
+// A held picture is gone again when every pixel it changed from the one
+// shown is back, whatever else changed since.
+struct GoneCase {
+    const char* name;
+    std::vector<std::uint8_t> shown, held, now;
+    bool went_back;
+};
+
+class HeldPicture : public ::testing::TestWithParam<GoneCase> {};
+
+TEST_P(HeldPicture, WentBackOnlyWhenAllItChangedIsAsShown) {
+    const GoneCase& c = GetParam();
+    pc::HeldFrame held(c.shown.size());
+    held.hold(c.held.data(), 1234);
+    EXPECT_EQ(held.machine_us(), 1234);
+    EXPECT_EQ(held.went_back(c.shown.data(), c.now.data()), c.went_back);
+}
+
+const GoneCase GONE[] = {
+    {"back_as_shown", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 2, 3, 4}, true},
+    {"back_and_something_else_changed", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 2, 3, 7}, true},
+    {"still_there", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 9, 3, 4}, false},
+    {"moved_on", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 8, 3, 4}, false},
+    {"half_back", {1, 2, 3, 4}, {5, 9, 3, 4}, {1, 9, 3, 4}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldPicture, ::testing::ValuesIn(GONE),
+                         testing_support::NameField{});
 
 }  // namespace

@@ -403,6 +403,36 @@ TEST_F(SdlWindow, AFrameIsShownOnlyWhenItChanged) {
     EXPECT_EQ(window->frames_presented(), shown + 1);
 }
 
+// A drawing caught half done by a frame boundary and whole again by the
+// next (the panel's bowls drawn anew over themselves in every pass) is not
+// shown, even when something else changes by then; what stands is.
+TEST_F(SdlWindow, APictureGoneAgainWithinAFrameIsNotShown) {
+    auto* window = dynamic_cast<pc::sdl::SdlFrontend*>(frontend_.get());
+    ASSERT_NE(window, nullptr);
+    std::uint8_t* px = m_.screen.data();
+    auto to_just_before_a_frame = [&] {
+        std::int64_t next = m_.frame_start_ns(m_.frame_index_at(m_.now_ns()) + 1);
+        m_.charge_ns(next - m_.now_ns() - 1'000'000);
+    };
+    m_.charge_us(50'000);
+    const std::int64_t shown = window->frames_presented();
+    // Alone.
+    to_just_before_a_frame();
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    m_.charge_us(2'000);
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    m_.charge_us(60'000);
+    EXPECT_EQ(window->frames_presented(), shown);
+    // With a change elsewhere that stands: shown once, with that change only.
+    to_just_before_a_frame();
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    m_.charge_us(2'000);
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    px[200 + 150 * pc::Screen::W] ^= 1;
+    m_.charge_us(60'000);
+    EXPECT_EQ(window->frames_presented(), shown + 1);
+}
+
 TEST_F(SdlWindow, TheSoundCardIsLetGoInSilenceAndTakenAgainForTheNextNote) {
     auto* window = dynamic_cast<pc::sdl::SdlFrontend*>(frontend_.get());
     ASSERT_NE(window, nullptr);

@@ -178,8 +178,9 @@ bool AudioOut::sounding(std::int64_t now_us) const {
 void AudioOut::rest(std::int64_t now_us) {
     if (device_ == 0) return;
     // The silence before the first note counts from the first look.
-    if (last_end_us_ == INT64_MIN) last_end_us_ = now_us;
-    if (now_us - last_end_us_ < REST_AFTER_US) return;
+    if (first_look_us_ == INT64_MIN) first_look_us_ = now_us;
+    const std::int64_t quiet_since = last_end_us_ != INT64_MIN ? last_end_us_ : first_look_us_;
+    if (now_us - quiet_since < REST_AFTER_US) return;
     SDL_LockAudioDevice(device_);
     bool done = synth_.position() >= synth_.queue_end();
     SDL_UnlockAudioDevice(device_);

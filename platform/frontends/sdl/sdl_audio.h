@@ -85,6 +85,8 @@ class AudioOut {
     std::int64_t buffer_ns_ = 0;
     // When the last note ends, in machine time.
     std::int64_t last_end_us_ = INT64_MIN;
+    // When rest() first looked, for the silence before any note.
+    std::int64_t first_look_us_ = INT64_MIN;
     ToneSynth synth_;
     bool muted_ = false;
     bool anchored_ = false;

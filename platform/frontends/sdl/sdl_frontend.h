@@ -59,7 +59,10 @@ class SdlFrontend : public Frontend {
     bool open_window(std::string* error);
     void handle(const SDL_Event& e, Machine& m);
     void act(WindowAction a, Machine& m);
-    void keep_pace(Machine& m);
+    // Waits until the frame at hand is due; false when it is held to be
+    // looked at again a frame later, and is not to be shown now.
+    bool keep_pace(Machine& m);
+    void wait_until(Pace::Steady::time_point until, Machine& m);
     // A key for the game.
     void type(const KeyPress& k);
     bool frame_changed(const std::uint8_t* frame) const;
@@ -120,6 +123,7 @@ class SdlFrontend : public Frontend {
     SDL_Texture* bar_tex_ = nullptr;
 
     bool woken_by_key_ = false;
+    HeldFrame held_frame_{Screen::BYTES};
     std::int64_t frames_presented_ = 0;
 
     const WallClock& clock_;

@@ -111,9 +111,9 @@ class TerminalFrontend : public Frontend {
     }
 
     void tick(Machine& m) override {
-        keep_pace(m);
+        const bool show = keep_pace(m);
         take_keys(m);
-        present(m.screen.data());
+        if (show) present(m.screen.data());
         sound_.rest(m.now_us());
     }
 
@@ -149,13 +149,38 @@ class TerminalFrontend : public Frontend {
     }
 
   private:
-    void keep_pace(Machine& m) {
+    bool changed(const std::uint8_t* frame) const {
+        return redraw_ || std::memcmp(frame, last_frame_, Screen::BYTES) != 0;
+    }
+
+    // Waits until the frame at hand is due; false when it is held to be
+    // looked at again a frame later (see HeldFrame), and is not to be shown
+    // now.
+    bool keep_pace(Machine& m) {
         const std::uint8_t* frame = m.screen.data();
+        if (held_frame_.held()) {
+            // Back as it was shown: it stood for less than a frame.
+            if (redraw_ || !held_frame_.went_back(last_frame_, frame)) {
+                Pace::Moment found;
+                found.changed = true;
+                wait_until(pace_.wait_until(held_frame_.machine_us(), found));
+                present(held_frame_.frame());
+            }
+            held_frame_.drop();
+        }
         Pace::Moment moment;
-        moment.changed = redraw_ || std::memcmp(frame, last_frame_, Screen::BYTES) != 0;
+        moment.changed = changed(frame);
         moment.sounding = sound_.sounding(m.now_us());
         moment.busy = !input_.empty() || Clock::now() < hint_until_;
-        auto until = pace_.wait_until(m.now_us(), moment);
+        if (moment.changed && !redraw_ && pace_.may_hold(moment)) {
+            held_frame_.hold(frame, m.now_us());
+            return false;
+        }
+        wait_until(pace_.wait_until(m.now_us(), moment));
+        return true;
+    }
+
+    void wait_until(Pace::Steady::time_point until) {
         const WallClock& clock = pace_.clock();
         if (&clock != &system_wall_clock()) {
             if (until > clock.now()) clock.sleep_until(until);
@@ -348,6 +373,7 @@ class TerminalFrontend : public Frontend {
     std::vector<std::string> held_;  // the reports to print after the run
     bool title_pushed_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};
+    HeldFrame held_frame_{Screen::BYTES};
     std::string out_;
     std::string input_;
     Clock::time_point last_input_{};
