@@ -77,16 +77,13 @@ int restore_kept_record(const std::string& which, std::string& said) {
     auto found = std::find_if(numbers.begin(), numbers.end(),
                               [&](int n) { return std::to_string(n) == digits; });
     if (found == numbers.end()) {
-        report_problem("Kein beiseitegelegter Stand " + which +
-                       " (nuppel --kept zeigt sie) / no record kept aside as " + which);
+        report_problem("Kein beiseitegelegter Stand " + which + " (nuppel --kept zeigt sie)");
         return 1;
     }
     std::string name = place.stem + "." + digits;
     auto kept = read_fields(name, 2001);
     if (!kept || !(is_whole_record(*kept) || is_living_record(*kept))) {
-        report_problem(name +
-                       " ist kein lesbarer Stand eines Nuppelchens und bleibt, wo es ist / is no "
-                       "readable record");
+        report_problem(name + " ist kein lesbarer Stand eines Nuppelchens und bleibt, wo es ist");
         return 1;
     }
     std::uint64_t last = 0;

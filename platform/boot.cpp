@@ -33,6 +33,9 @@ namespace pc {
 
 namespace {
 
+// The reason for no window where the environment names no display at all.
+constexpr const char* NO_DISPLAY = "keine Anzeige";
+
 // A script never plays the player's own pet: a headless run needs a game
 // directory named for it. A replay plays in a copy of its own.
 bool headless_without_own_home(const Options& o) {
@@ -58,7 +61,7 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status, std::st
         if ((x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0')) {
             f = find_frontend("sdl")->make(o, &why_window);
         } else {
-            why_window = "no display";
+            why_window = NO_DISPLAY;
         }
         if (!f && !terminal_present()) {
             // Started from nowhere a player could watch: say how to play.
@@ -69,7 +72,7 @@ std::unique_ptr<Frontend> choose_frontend(const Options& o, int* status, std::st
         if (!f) {
             // Without a display there was no window to miss; with one, the
             // player expected it and is told why it is not there.
-            const bool tried = why_window != "no display";
+            const bool tried = why_window != NO_DISPLAY;
             if (tried) *fallback = window_failed_report(why_window);
             f = find_frontend("terminal")->make(o, &error);
             if (!f) error = window_failed_report(why_window) + "; " + error;

@@ -243,7 +243,7 @@ void print_help(const ProgramInfo& info) {
         "               and stops as a script (a comment names its start), end/ the\n"
         "               files it wrote, sound.txt its notes\n"
         "  --replay DIR  plays the recording again headless on a copy of DIR/start and\n"
-        "               prints \"gleich / identical\" (exit status 0) or the first\n"
+        "               prints \"gleich\" (exit status 0) or the first\n"
         "               difference from DIR/end and DIR/sound.txt (exit status 1;\n"
         "               2 for a recording that is incomplete or cannot be read);\n"
         "               with --frontend sdl or terminal it is shown at the game's pace\n"

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/devices/error_text.h"
 #include "platform/link.h"
 #include "platform/link_wire.h"
 #include "platform/machine.h"
@@ -52,7 +53,7 @@ std::vector<std::string> child_environment(int child_socket, int frame_fd) {
 std::optional<LinkedChild> start_child(Machine& m, const std::string& exe_path,
                                        std::string* error) {
     auto fail = [&](const std::string& what) -> std::optional<LinkedChild> {
-        if (error) *error = what + ": " + std::strerror(errno);
+        if (error) *error = what + ": " + error_text(errno);
         return std::nullopt;
     };
     // Without close-on-exec, so that the child inherits the frame.

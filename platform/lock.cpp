@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/devices/error_text.h"
 #include "platform/devices/files.h"
 
 namespace pc {
@@ -23,7 +24,7 @@ bool lock_game_directory(std::string* error) {
     int fd = open(LOCK_FILE, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         *error = "Das Spielverzeichnis lässt sich nicht sperren: " + game_directory() + "/" +
-                 LOCK_FILE + ": " + std::strerror(errno);
+                 LOCK_FILE + ": " + error_text(errno);
         return false;
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -35,7 +36,7 @@ bool lock_game_directory(std::string* error) {
                      "; es spielt dort nur eines zur Zeit";
         } else {
             *error = "Das Spielverzeichnis lässt sich nicht sperren: " + game_directory() + ": " +
-                     std::strerror(why);
+                     error_text(why);
         }
         return false;
     }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/devices/error_text.h"
 #include "platform/devices/temporary_file.h"
 
 namespace pc {
@@ -31,14 +32,14 @@ bool make_dirs(const std::string& path, std::string* error) {
         if (slash == std::string::npos) slash = path.size();
         part = path.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            if (error) *error = part + ": " + std::strerror(errno);
+            if (error) *error = part + ": " + error_text(errno);
             return false;
         }
         at = slash + 1;
     }
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        if (error) *error = path + ": not a directory";
+        if (error) *error = path + ": kein Ordner";
         return false;
     }
     return true;
@@ -75,7 +76,7 @@ std::string chosen_game_directory(std::string* error, const std::string& chosen)
     }
     std::string home = home_dir();
     if (home.empty()) {
-        if (error) *error = "no home directory; set NUPPEL_HOME";
+        if (error) *error = "kein Home-Verzeichnis; NUPPEL_HOME setzen";
         return {};
     }
     return home + "/.local/share/nuppel";
@@ -90,14 +91,14 @@ bool look_into_game_directory(std::string* error, const std::string& chosen, boo
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 && errno == ENOENT) return true;
     if (chdir(dir.c_str()) != 0) {
-        if (error) *error = dir + ": " + std::strerror(errno);
+        if (error) *error = dir + ": " + error_text(errno);
         return false;
     }
     // A link in place of the root stand-in would lead the second copies out
     // of the game directory; a start refuses it, and so does a look.
     struct stat root_st {};
     if (lstat(ROOT_STANDIN, &root_st) == 0 && !S_ISDIR(root_st.st_mode)) {
-        if (error) *error = dir + "/" + ROOT_STANDIN + ": not a folder";
+        if (error) *error = dir + "/" + ROOT_STANDIN + ": kein Ordner";
         return false;
     }
     std::vector<char> cwd(4096);
@@ -111,24 +112,24 @@ bool enter_game_directory(std::string* error, const std::string& chosen) {
     if (dir.empty()) return false;
     if (!make_dirs(dir, error)) return false;
     if (chdir(dir.c_str()) != 0) {
-        if (error) *error = dir + ": " + std::strerror(errno);
+        if (error) *error = dir + ": " + error_text(errno);
         return false;
     }
     std::vector<char> cwd(4096);
     if (getcwd(cwd.data(), cwd.size()) != nullptr) dir = cwd.data();
     if (access(".", W_OK) != 0) {
-        if (error) *error = dir + ": " + std::strerror(errno);
+        if (error) *error = dir + ": " + error_text(errno);
         return false;
     }
     if (mkdir(ROOT_STANDIN, 0755) != 0 && errno != EEXIST) {
-        if (error) *error = dir + "/" + ROOT_STANDIN + ": " + std::strerror(errno);
+        if (error) *error = dir + "/" + ROOT_STANDIN + ": " + error_text(errno);
         return false;
     }
     // The second copies stay inside the game directory: a link in place of
     // the folder would lead them out of it.
     struct stat root_st {};
     if (lstat(ROOT_STANDIN, &root_st) != 0 || !S_ISDIR(root_st.st_mode)) {
-        if (error) *error = dir + "/" + ROOT_STANDIN + ": not a folder";
+        if (error) *error = dir + "/" + ROOT_STANDIN + ": kein Ordner";
         return false;
     }
     g_game_dir = dir;
@@ -207,7 +208,7 @@ std::vector<std::string> host_files_written_since(std::size_t mark) {
 
 bool write_host_file_atomic(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
+        if (error) *error = what + ": " + error_text(errno);
         return false;
     };
     std::optional<Temporary> tmp = open_temporary_beside(path);
@@ -229,18 +230,18 @@ bool write_host_file_atomic(const std::string& path, std::string_view bytes, std
 namespace {
 
 std::string kind_of(mode_t mode) {
-    if (S_ISDIR(mode)) return "not a regular file (a folder)";
-    if (S_ISFIFO(mode)) return "not a regular file (a pipe)";
-    if (S_ISSOCK(mode)) return "not a regular file (a socket)";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file (a device)";
-    return "not a regular file";
+    if (S_ISDIR(mode)) return "keine gewöhnliche Datei (ein Ordner)";
+    if (S_ISFIFO(mode)) return "keine gewöhnliche Datei (eine Pipe)";
+    if (S_ISSOCK(mode)) return "keine gewöhnliche Datei (ein Socket)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "keine gewöhnliche Datei (ein Gerät)";
+    return "keine gewöhnliche Datei";
 }
 
 std::string more_than(std::size_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) {
         return std::to_string(bytes >> 20) + " MiB";
     }
-    return std::to_string(bytes) + " bytes";
+    return std::to_string(bytes) + " Bytes";
 }
 
 }  // namespace
@@ -252,11 +253,11 @@ std::optional<std::string> read_whole_open_file(int fd, std::size_t max_bytes,
         return std::nullopt;
     };
     struct stat st {};
-    if (fstat(fd, &st) != 0) return refuse(std::string("unreadable: ") + std::strerror(errno));
+    if (fstat(fd, &st) != 0) return refuse(std::string("nicht lesbar: ") + error_text(errno));
     if (!S_ISREG(st.st_mode)) return refuse(kind_of(st.st_mode));
     // The size first, so that a huge or sparse file is never read at all.
     if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-        return refuse("too long (more than " + more_than(max_bytes) + ")");
+        return refuse("zu lang (mehr als " + more_than(max_bytes) + ")");
     }
     std::string out;
     char chunk[65536];
@@ -265,11 +266,11 @@ std::optional<std::string> read_whole_open_file(int fd, std::size_t max_bytes,
         std::size_t want = std::min(sizeof chunk, max_bytes + 1 - out.size());
         ssize_t n = read(fd, chunk, want);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return refuse(std::string("unreadable: ") + std::strerror(errno));
+        if (n < 0) return refuse(std::string("nicht lesbar: ") + error_text(errno));
         if (n == 0) return out;
         out.append(chunk, static_cast<std::size_t>(n));
     }
-    return refuse("too long (more than " + more_than(max_bytes) + ")");
+    return refuse("zu lang (mehr als " + more_than(max_bytes) + ")");
 }
 
 std::optional<std::string> read_whole_host_file(const std::string& path, std::size_t max_bytes,
@@ -279,11 +280,11 @@ std::optional<std::string> read_whole_host_file(const std::string& path, std::si
     if (fd < 0) {
         refusal->missing = errno == ENOENT;
         if (errno == ENOENT) {
-            refusal->why = "missing";
+            refusal->why = "fehlt";
         } else if (errno == ELOOP && !follow_links) {
-            refusal->why = "a symbolic link, not a regular file";
+            refusal->why = "ein symbolischer Link, keine gewöhnliche Datei";
         } else {
-            refusal->why = std::string("unreadable: ") + std::strerror(errno);
+            refusal->why = std::string("nicht lesbar: ") + error_text(errno);
         }
         return std::nullopt;
     }

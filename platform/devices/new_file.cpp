@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/devices/error_text.h"
 #include "platform/devices/files.h"
 #include "platform/devices/temporary_file.h"
 
@@ -13,7 +14,7 @@ namespace pc {
 namespace {
 
 NewFile fail(const std::string& path, std::string* error) {
-    if (error) *error = path + ": " + std::strerror(errno);
+    if (error) *error = path + ": " + error_text(errno);
     return NewFile::failed;
 }
 
@@ -75,7 +76,7 @@ std::string first_free_name(const std::string& stem, const std::string& ext, std
         return made;
     });
     if (n > 0) return name;
-    if (!failed && error) *error = stem + ext + ": no free name";
+    if (!failed && error) *error = stem + ext + ": kein freier Name";
     return {};
 }
 

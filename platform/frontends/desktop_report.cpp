@@ -56,7 +56,7 @@ std::string window_failed_report(const std::string& why_window) {
     if (set("DISPLAY")) where = std::string(" auf DISPLAY=") + std::getenv("DISPLAY");
     if (where.empty()) return "Kein Fenster: keine grafische Sitzung (DISPLAY ist leer)";
     std::string detail = why_window.rfind("sdl: ", 0) == 0 ? why_window.substr(5) : why_window;
-    return "Kein Fenster" + where + " (SDL meldet: „" + detail + "“)";
+    return "Kein Fenster" + where + ": " + detail;
 }
 
 std::string nowhere_to_play_report(const std::string& program, const std::string& why_window) {

@@ -26,7 +26,7 @@ void game_came_on_screen();
 void show_held_desktop_reports();
 
 // Why the game runs in the terminal rather than in a window, from the
-// window's own reason ("sdl: no display (...)").
+// window's own reason ("sdl: keine Anzeige (SDL meldet: …)").
 std::string window_failed_report(const std::string& why_window);
 // Why the game cannot be played here at all: no window, and standard input
 // or output is no terminal; says which.

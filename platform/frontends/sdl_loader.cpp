@@ -61,17 +61,17 @@ const SdlModule* load_module(std::string* error) {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* e = dlerror();
-            why = "sdl: cannot load " + path + " (" + (e != nullptr ? e : "?") + ")";
+            why = "sdl: " + path + " lässt sich nicht laden (" + (e != nullptr ? e : "?") + ")";
             *error = why;
             return nullptr;
         }
         loaded = static_cast<const SdlModule*>(dlsym(handle, SDL_MODULE_TABLE));
-        if (loaded == nullptr) why = "sdl: " + path + " holds no window";
+        if (loaded == nullptr) why = "sdl: " + path + " enthält kein Fenster";
         *error = why;
         return loaded;
     }
-    why = "sdl: no window module (" +
-          (looked_for.empty() ? std::string("no own folder") : looked_for) + " missing)";
+    why = "sdl: kein Fenstermodul (" +
+          (looked_for.empty() ? std::string("kein eigener Ordner") : looked_for + " fehlt") + ")";
     *error = why;
     return nullptr;
 }
@@ -103,12 +103,12 @@ bool show_sdl_message(const std::string& title, const std::string& text) {
 #else
 
 std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) {
-    *error = "this build has no window (built without SDL2)";
+    *error = "dieser Bau hat kein Fenster (ohne SDL2 gebaut)";
     return nullptr;
 }
 
 std::unique_ptr<SoundOut> open_sdl_sound(std::string* error) {
-    *error = "this build has no sound (built without SDL2)";
+    *error = "dieser Bau hat keinen Ton (ohne SDL2 gebaut)";
     return nullptr;
 }
 

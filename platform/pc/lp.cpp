@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/devices/error_text.h"
 #include "platform/pc/spooler.h"
 
 extern char** environ;
@@ -33,11 +34,11 @@ std::string first_line(const std::string& text) {
 bool run_lp(const std::vector<std::string>& args, const std::string& data, std::string* why) {
     int in[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0) {
-        *why = std::strerror(errno);
+        *why = error_text(errno);
         return false;
     }
     if (pipe2(err, O_CLOEXEC) != 0) {
-        *why = std::strerror(errno);
+        *why = error_text(errno);
         close(in[0]);
         close(in[1]);
         return false;
@@ -70,7 +71,7 @@ bool run_lp(const std::vector<std::string>& args, const std::string& data, std::
     if (rc != 0) {
         close(in[1]);
         close(err[0]);
-        *why = "lp: " + std::string(std::strerror(rc));
+        *why = "lp: " + std::string(error_text(rc));
         return false;
     }
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(LP_GUARD_S);

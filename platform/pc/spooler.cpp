@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/devices/cp437.h"
+#include "platform/devices/error_text.h"
 #include "platform/devices/files.h"
 #include "platform/devices/new_file.h"
 #include "platform/devices/plain_name.h"
@@ -79,8 +80,8 @@ bool append_to_port(const std::string& path, const std::string& bytes, std::stri
                  : open(path.c_str(),
                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) {
-        *why = path + ": " +
-               (errno == ENXIO ? std::string("niemand liest dort") : std::strerror(errno));
+        *why =
+            path + ": " + (errno == ENXIO ? std::string("niemand liest dort") : error_text(errno));
         return false;
     }
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(LP_GUARD_S);
@@ -93,7 +94,7 @@ bool append_to_port(const std::string& path, const std::string& bytes, std::stri
     if (!ok) {
         *why = path + ": " +
                (ms_left(deadline) == 0 ? "keine Antwort nach " + std::to_string(LP_GUARD_S) + " s"
-                                       : std::string(std::strerror(write_errno)));
+                                       : std::string(error_text(write_errno)));
     }
     return ok;
 }

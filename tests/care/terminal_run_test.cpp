@@ -212,16 +212,17 @@ TEST(TerminalTooSmall, OneLineSaysSoAndTheGameGoesOn) {
 TEST(TerminalReports, AFailedSaveIsOnThePaneDuringPlayAndAfterTheGame) {
     SKIP_WITHOUT_TMUX();
     GameDir dir;
-    // A living pet: its first save comes a minute of the wall clock into the
-    // care loop. (A pet waiting to hatch would not be played at all when it
-    // cannot be saved.)
+    // A living pet: its first save comes at midnight, which comes soon, or
+    // else a minute of the wall clock into the care loop. (A pet waiting to
+    // hatch would not be played at all when it cannot be saved.)
     dir.install_record(testing_support::Record{}.lines());
     // A quick machine: the title comes to its chick at once.
     dir.write("speed.txt", "10\r\n");
     testing_support::ReadOnlyFolder root(dir.root());
     if (!root.ok()) GTEST_SKIP() << "no read-only folder can be made here";
     // Standard error on the pane, as a player starts the game.
-    std::string command = "env NUPPEL_HOME='" + dir.home().string() + "' SDL_AUDIODRIVER=dummy '" +
+    std::string command = "env NUPPEL_HOME='" + dir.home().string() + "' SDL_AUDIODRIVER=dummy " +
+                          testing_support::zone_before_midnight(15) + " '" +
                           testing_support::bin_path("nuppel") + "'";
     TmuxSession tmux(dir.home(), 80, 24, command);
     ASSERT_TRUE(tmux.started());

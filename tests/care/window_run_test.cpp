@@ -37,7 +37,7 @@ TEST(WindowRun, AStartSoundsItsBeepsAndAStopSavesThePet) {
     kill(pid, SIGTERM);
     int status = testing_support::wait_program(pid);
     std::string err = dir.read("stderr.txt");
-    if (status == 1 && err.find("sdl: no display") != std::string::npos)
+    if (status == 1 && err.find("sdl: keine Anzeige") != std::string::npos)
         GTEST_SKIP() << "no window here: " << err;
     EXPECT_EQ(status, 0) << err;
 

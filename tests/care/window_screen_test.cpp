@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/devices/palette.h"
 #include "platform/devices/png.h"
@@ -51,9 +52,11 @@ class WindowScreen : public ::testing::Test {
         // The pictures stay with the game for this test, not in a real home.
         dir_.write("fenster.txt", "pictures=" + dir_.home().string() + "\n");
         // A first start: no title program, the egg hatches in the room.
+        std::vector<std::string> env = {display_->env(), "SDL_AUDIODRIVER=dummy",
+                                        "WAYLAND_DISPLAY="};
+        env.insert(env.end(), env_.begin(), env_.end());
         pid_ = testing_support::start_program(
-            dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"},
-            {display_->env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
+            dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"}, env);
         ASSERT_GT(pid_, 0);
         auto deadline = Clock::now() + std::chrono::seconds(120);
         while (window_.empty() && Clock::now() < deadline) {
@@ -185,8 +188,9 @@ class WindowScreen : public ::testing::Test {
     GameDir dir_;
     std::unique_ptr<testing_support::VirtualDisplay> display_;
     int pid_ = -1;
-    int end_status_ = 0;      // the run's status after SIGTERM
-    bool room_first_ = true;  // the run shows the room before the test begins
+    int end_status_ = 0;            // the run's status after SIGTERM
+    bool room_first_ = true;        // the run shows the room before the test begins
+    std::vector<std::string> env_;  // more of the game's environment
     int shots_ = 0;
     std::string window_;
 };
@@ -334,6 +338,8 @@ class WindowWithoutRootCopy : public WindowScreen {
         if (!root_->ok()) GTEST_SKIP() << "no read-only folder can be made here";
         end_status_ = 1;      // the pet could not be saved
         room_first_ = false;  // the title waits for a key first
+        // Midnight comes soon after the start, and with it a save.
+        env_ = {testing_support::zone_before_midnight(15)};
     }
     std::unique_ptr<testing_support::ReadOnlyFolder> root_;
 };
@@ -344,7 +350,8 @@ TEST_F(WindowWithoutRootCopy, AFailedSaveStandsInTheTitleBar) {
     // The window test plays muted.
     const std::string said = "Nuppelchen – stumm – " + report;
     std::string t = title();
-    // The save comes a minute of the wall clock into the care loop.
+    // The save comes at midnight, or a minute of the wall clock into the
+    // care loop when the game came to it only after midnight.
     for (auto deadline = Clock::now() + std::chrono::seconds(150);
          t != said && Clock::now() < deadline; t = title()) {
         key("space");  // the title's chick waits for a key

@@ -1,13 +1,13 @@
 // Each game played once in the game's own window on an X display, with the
 // keys sent through the X server as a keyboard would send them, and F12
-// screenshots of what the window showed. Skipped where there is no display
-// or no xdotool (run the tests under xvfb-run).
+// screenshots of what the window showed. Each game has an X server of its
+// own, so that no other test's window covers its window when it is read
+// back. Skipped where there is no Xvfb or no xdotool.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "tests/support/game_window.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/hostile_disk.h"
+#include "tests/support/player_tools.h"
 
 namespace {
 
@@ -95,9 +96,10 @@ ScreenTest shows_text(const std::string& text) {
 class WindowGame : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
     if (!on_path("xdotool")) GTEST_SKIP() << "no xdotool";
+    const testing_support::VirtualDisplay x(1920, 1200);
+    if (!x.ok()) GTEST_SKIP() << "no Xvfb here";
+    const std::string display = x.name();
 
     GameDir dir;
     testing_support::Record r = testing_support::saved_today();
@@ -112,7 +114,8 @@ TEST_P(WindowGame, IsPlayedWithKeysThroughTheXServer) {
         {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11"});
     ASSERT_GT(pid, 0);
     const std::string window =
-        output_of({"xdotool", "search", "--sync", "--pid", std::to_string(pid)}, {}, 20);
+        output_of({"xdotool", "search", "--sync", "--pid", std::to_string(pid)},
+                  {std::string("DISPLAY=") + display}, 20);
     if (window.empty()) {
         kill(pid, SIGTERM);
         testing_support::wait_program(pid, 30);

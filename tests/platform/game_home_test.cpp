@@ -327,7 +327,7 @@ TEST_P(HomeInEveryFrontend, TheGameDirectoryIsTheOneNamed) {
         kill(pid, SIGTERM);
         status = testing_support::wait_program(pid);
         err = dir.read("stderr.txt");
-        if (status == 1 && err.find("sdl: no display") != std::string::npos)
+        if (status == 1 && err.find("sdl: keine Anzeige") != std::string::npos)
             GTEST_SKIP() << "no window here: " << err;
     }
     EXPECT_EQ(status, 0) << err;

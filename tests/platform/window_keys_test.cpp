@@ -1,14 +1,14 @@
 // The window's own keys in the real window on an X display, as a player
 // uses them on an evening: F10 silences the game and the title says so,
 // F12 puts the picture into the desktop's pictures folder, and the window
-// comes back where it stood with the sound still off. Skipped where there
-// is no display or no xdotool (run the tests under xvfb-run).
+// comes back where it stood with the sound still off. Each test has an X
+// server of its own, so that no other test's window covers its window when
+// it is read back. Skipped where there is no Xvfb or no xdotool.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "tests/support/game_window.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/hostile_disk.h"
+#include "tests/support/player_tools.h"
 #include "tests/support/sound_runs.h"
 
 namespace {
@@ -38,14 +39,11 @@ struct Started {
 class WindowKeys : public testing::Test {
   protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
         if (!testing_support::on_path("xdotool") || !testing_support::on_path("xprop"))
             GTEST_SKIP() << "no xdotool or xprop";
-        display_ = display;
-        testing_support::Record r;
-        r.saved_date = output_of({"date", "+%m-%d-%Y"}).substr(0, 10);
-        r.saved_time = "00:00:00";
+        if (!x_.ok()) GTEST_SKIP() << "no Xvfb here";
+        display_ = x_.name();
+        testing_support::Record r = testing_support::saved_today();
         r.age_days = 3;
         r.satiety = 3;
         dir_.install_record(r.lines());
@@ -62,8 +60,8 @@ class WindowKeys : public testing::Test {
             {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
              "SDL_DISKAUDIOFILE=" + audio(), "HOME=" + home().string(),
              "XDG_CONFIG_HOME=" + (home() / "config").string(), "SDL_VIDEO_X11_WMCLASS"});
-        std::string ids =
-            output_of({"xdotool", "search", "--sync", "--pid", std::to_string(s.pid)}, {}, 20);
+        std::string ids = output_of({"xdotool", "search", "--sync", "--pid", std::to_string(s.pid)},
+                                    {"DISPLAY=" + display_}, 20);
         s.window = ids.substr(0, ids.find('\n'));
         return s;
     }
@@ -81,6 +79,7 @@ class WindowKeys : public testing::Test {
         EXPECT_EQ(testing_support::wait_program(s.pid, 60), 0) << dir_.read("stderr.txt");
     }
 
+    testing_support::VirtualDisplay x_{1920, 1200};
     std::string display_;
     GameDir dir_;
 };

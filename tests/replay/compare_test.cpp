@@ -27,20 +27,19 @@ TEST_P(LineDifference, NamesTheFirstLineAndBothTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compare, LineDifference,
-    ::testing::Values(
-        LinesCase{"same", "\"nein\"\r\n1\r\n", "\"nein\"\r\n1\r\n", ""},
-        LinesCase{"second_line", "\"nein\"\r\n1\r\n2\r\n", "\"nein\"\r\n4\r\n2\r\n",
-                  "Zeile / line 2: aufgenommen / recorded \"1\", wiedergegeben / replayed \"4\""},
-        LinesCase{"replay_cut_short", "a\nb\n", "a\n",
-                  "Zeile / line 2: aufgenommen / recorded \"b\", wiedergegeben / replayed "
-                  "(Dateiende / end of file)"},
-        LinesCase{"replay_longer", "a\n", "a\nb\n",
-                  "Zeile / line 2: aufgenommen / recorded (Dateiende / end of file), "
-                  "wiedergegeben / replayed \"b\""},
-        LinesCase{"line_ends_only", "a\r\nb\r\n", "a\nb\n", "Zeilenenden / line ends"},
-        LinesCase{"control_bytes_shown", "x\x1b\n", "x\n",
-                  "Zeile / line 1: aufgenommen / recorded \"x\\x1b\", wiedergegeben / replayed "
-                  "\"x\""}),
+    ::testing::Values(LinesCase{"same", "\"nein\"\r\n1\r\n", "\"nein\"\r\n1\r\n", ""},
+                      LinesCase{"second_line", "\"nein\"\r\n1\r\n2\r\n", "\"nein\"\r\n4\r\n2\r\n",
+                                "Zeile 2: aufgenommen \"1\", wiedergegeben \"4\""},
+                      LinesCase{"replay_cut_short", "a\nb\n", "a\n",
+                                "Zeile 2: aufgenommen \"b\", wiedergegeben "
+                                "(Dateiende)"},
+                      LinesCase{"replay_longer", "a\n", "a\nb\n",
+                                "Zeile 2: aufgenommen (Dateiende), "
+                                "wiedergegeben \"b\""},
+                      LinesCase{"line_ends_only", "a\r\nb\r\n", "a\nb\n", "Zeilenenden"},
+                      LinesCase{"control_bytes_shown", "x\x1b\n", "x\n",
+                                "Zeile 1: aufgenommen \"x\\x1b\", wiedergegeben "
+                                "\"x\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PixelDifference, NamesTheFirstPixelRowByRowAndItsColours) {
@@ -51,12 +50,10 @@ TEST(PixelDifference, NamesTheFirstPixelRowByRowAndItsColours) {
     std::string pb = pc::encode_indexed_png(b.data(), 320, 200);
     EXPECT_FALSE(pc::first_pixel_difference(pa, pa));
     EXPECT_EQ(pc::first_pixel_difference(pa, pb).value_or(""),
-              "Bildpunkt / pixel (17, 3): aufgenommen / recorded colour 1, wiedergegeben / "
-              "replayed colour 14");
+              "Bildpunkt (17, 3): aufgenommen Farbe 1, wiedergegeben Farbe 14");
     std::string small = pc::encode_indexed_png(a.data(), 160, 100);
     EXPECT_EQ(pc::first_pixel_difference(pa, small).value_or(""),
-              "Bildgröße / picture size: aufgenommen / recorded 320x200, wiedergegeben / "
-              "replayed 160x100");
+              "Bildgröße: aufgenommen 320x200, wiedergegeben 160x100");
 }
 
 }  // namespace

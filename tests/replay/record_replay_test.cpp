@@ -74,7 +74,7 @@ TEST_F(RecordedRun, KeepsTheFilesItStartedFromTheKeysTheEndAndTheNotes) {
 
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_EQ(again.out, "gleich\n") << again.err;
 }
 
 TEST_F(RecordedRun, ARunCutShortByItsTimeoutEndsItsScriptWithStopAndReplaysTheSame) {
@@ -91,7 +91,7 @@ TEST_F(RecordedRun, ARunCutShortByItsTimeoutEndsItsScriptWithStopAndReplaysTheSa
 
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_EQ(again.out, "gleich\n") << again.err;
 }
 
 TEST_F(RecordedRun, AReplayTouchesNeitherTheGameDirectoryNorThePrinterNorTheRecording) {
@@ -104,7 +104,7 @@ TEST_F(RecordedRun, AReplayTouchesNeitherTheGameDirectoryNorThePrinterNorTheReco
     Played again = run(
         {testing_support::bin_path("nuppel"), "--replay", recording().string()},
         {"NUPPEL_HOME=" + players_game.home().string(), "NUPPEL_PRINTER=file:" + printer.string()});
-    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_EQ(again.out, "gleich\n") << again.err;
     EXPECT_TRUE(files_below(players_game.home()).empty());
     EXPECT_FALSE(fs::exists(printer));
     EXPECT_EQ(files_below(recording()), kept);
@@ -135,7 +135,7 @@ TEST_F(RecordedRun, APrintedGravestoneReplaysWithoutReachingThePlayersPrinter) {
 
     Played again = run({testing_support::bin_path("nuppel"), "--replay", recording().string()},
                        {"NUPPEL_PRINTER=file:" + printed.string()});
-    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_EQ(again.out, "gleich\n") << again.err;
     EXPECT_FALSE(fs::exists(printed));
 }
 
@@ -157,10 +157,9 @@ TEST_F(RecordedRun, APageThePrinterRefusedIsRefusedAgainInTheReplayAndNamed) {
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
     EXPECT_EQ(again.out,
-              "Hinweis / note: in der Aufnahme nahm der Drucker Seite 1 nicht an, die Wiedergabe "
-              "tut es ihr gleich, ohne einen Drucker zu fragen / the printer refused page 1 in "
-              "the recording; the replay does the same without asking a printer\n"
-              "gleich / identical\n")
+              "Hinweis: in der Aufnahme nahm der Drucker Seite 1 nicht an, die Wiedergabe "
+              "tut es ihr gleich, ohne einen Drucker zu fragen\n"
+              "gleich\n")
         << again.err;
 }
 
@@ -176,8 +175,7 @@ TEST_F(RecordedRun, ANoteChangedInTheRecordedSoundIsTheDifference) {
 
     Played again = replay();
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.out.rfind("verschieden / different: sound.txt, Zeile / line 3: ", 0), 0u)
-        << again.out;
+    EXPECT_EQ(again.out.rfind("verschieden: sound.txt, Zeile 3: ", 0), 0u) << again.out;
 }
 
 TEST_F(RecordedRun, ARunEndingAMicrosecondLaterIsADifference) {
@@ -193,8 +191,8 @@ TEST_F(RecordedRun, ARunEndingAMicrosecondLaterIsADifference) {
 
     Played again = replay();
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.out, "verschieden / different: Ende / end: aufgenommen / recorded " + later +
-                             " s, wiedergegeben / replayed " + ended + " s\n");
+    EXPECT_EQ(again.out,
+              "verschieden: Ende: aufgenommen " + later + " s, wiedergegeben " + ended + " s\n");
 }
 
 TEST_F(RecordedRun, AStopStepEndsTheRunAsAClosedWindowDoesSavingThePet) {
@@ -232,7 +230,7 @@ TEST_P(ChangedStartFile, MakesTheReplayReportTheFirstDifference) {
     game.write("speed.txt", "1000\r\n");
     if (!c.path_file) fs::remove(game.home() / "pfad.npl");
     ASSERT_EQ(record_headless(CARE, START).status, 0);
-    ASSERT_EQ(replay().out, "gleich / identical\n");
+    ASSERT_EQ(replay().out, "gleich\n");
 
     fs::path changed = recording() / "start" / c.file;
     std::string bytes = slurp(changed);
@@ -243,10 +241,9 @@ TEST_P(ChangedStartFile, MakesTheReplayReportTheFirstDifference) {
 
     Played again = replay();
     EXPECT_EQ(again.status, 1) << again.err;
-    EXPECT_EQ(again.out.rfind(std::string("verschieden / different: ") + c.file_named, 0), 0u)
-        << again.out;
+    EXPECT_EQ(again.out.rfind(std::string("verschieden: ") + c.file_named, 0), 0u) << again.out;
     // The saved satiety is the fourth line of a record.
-    EXPECT_NE(again.out.find(", Zeile / line 4: "), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find(", Zeile 4: "), std::string::npos) << again.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Recording, ChangedStartFile,
@@ -265,7 +262,7 @@ TEST_F(RecordedRun, ARecordingWantsAFolderOfItsOwn) {
     std::vector<std::string> before = files_below(game.home());
     Played rec = record_headless(CARE, START);
     EXPECT_EQ(rec.status, 2);
-    EXPECT_NE(rec.err.find("not empty"), std::string::npos) << rec.err;
+    EXPECT_NE(rec.err.find("nicht leer"), std::string::npos) << rec.err;
     EXPECT_EQ(files_below(recording()), std::vector<std::string>{"notizen.txt"});
     EXPECT_EQ(files_below(game.home()), before);
 }
@@ -273,7 +270,7 @@ TEST_F(RecordedRun, ARecordingWantsAFolderOfItsOwn) {
 TEST_F(RecordedRun, AReplayRefusesWhatIsNoRecordingAndOptionsItSetsItself) {
     Played none = replay("nichts");
     EXPECT_EQ(none.status, 2);
-    EXPECT_NE(none.err.find("no recording"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("keine Aufnahme"), std::string::npos) << none.err;
 
     ASSERT_EQ(record_headless(CARE, START).status, 0);
     Played with_script = replay("aufnahme", {"--headless", "--script", "x.txt"});
@@ -304,16 +301,14 @@ TEST_F(WindowPictures, AnotherViewTheWindowKeptOfAPictureIsNoDifference) {
     spill(recording() / "end/bildschirm-001-4x3.png", picture);
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(again.out, "gleich / identical\n");
+    EXPECT_EQ(again.out, "gleich\n");
 }
 
 TEST_F(WindowPictures, APictureNoStepTookIsADifference) {
     spill(recording() / "end/bild-von-hand.png", picture);
     Played again = replay();
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.out,
-              "verschieden / different: bild-von-hand.png: nur in der Aufnahme geschrieben / "
-              "written in the recording only\n");
+    EXPECT_EQ(again.out, "verschieden: bild-von-hand.png: nur in der Aufnahme geschrieben\n");
 }
 
 TEST_F(WindowPictures, APixelChangedInAPictureIsTheDifference) {
@@ -324,7 +319,7 @@ TEST_F(WindowPictures, APixelChangedInAPictureIsTheDifference) {
           pc::encode_indexed_png(img.pixels.data(), img.width, img.height));
     Played again = replay();
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.out.rfind("verschieden / different: bildschirm-002.png, Bildpunkt / pixel (7, "
+    EXPECT_EQ(again.out.rfind("verschieden: bildschirm-002.png, Bildpunkt (7, "
                               "5): ",
                               0),
               0u)

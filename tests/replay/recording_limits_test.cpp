@@ -87,15 +87,17 @@ void sparse_4_gib(const fs::path& at, const fs::path&) {
 // link; in a recording it is the replay's to refuse.
 const Planted ROOT_FOLDER_LINKED_OUT = {"root_folder_linked_out", "laufwerk-c/nuppel.npl",
                                         link_to_folder,
-                                        "laufwerk-c: a symbolic link, not a folder"};
+                                        "laufwerk-c: ein symbolischer Link, kein Ordner"};
 const Planted PLANTED[] = {
-    {"record_linked_out", "nuppel.npl", link_to_secret, "a symbolic link, not a regular file"},
+    {"record_linked_out", "nuppel.npl", link_to_secret,
+     "ein symbolischer Link, keine gewöhnliche Datei"},
     {"root_record_linked_out", "laufwerk-c/nuppel.npl", link_to_secret,
-     "laufwerk-c/nuppel.npl: a symbolic link, not a regular file"},
-    {"speed_count_a_folder", "speed.txt", folder, "speed.txt: not a regular file (a folder)"},
+     "laufwerk-c/nuppel.npl: ein symbolischer Link, keine gewöhnliche Datei"},
+    {"speed_count_a_folder", "speed.txt", folder,
+     "speed.txt: keine gewöhnliche Datei (ein Ordner)"},
     {"title_switch_a_pipe", "titel.npl", pipe_without_writer,
-     "titel.npl: not a regular file (a pipe)"},
-    {"speed_count_sparse_4_gib", "speed.txt", sparse_4_gib, "speed.txt: too long"},
+     "titel.npl: keine gewöhnliche Datei (eine Pipe)"},
+    {"speed_count_sparse_4_gib", "speed.txt", sparse_4_gib, "speed.txt: zu lang"},
 };
 
 fs::path planted_at(const fs::path& folder, const Planted& p) {
@@ -163,9 +165,10 @@ TEST_P(LinkedOutOfTheRecording, IsNeverRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replay, LinkedOutOfTheRecording,
-    ::testing::Values(LinkedOut{"notes", "sound.txt", "sound.txt: a symbolic link"},
-                      LinkedOut{"end_record", "end/nuppel.npl", "nuppel.npl: a symbolic link"},
-                      LinkedOut{"script", "script.txt", "script.txt: a symbolic link"}),
+    ::testing::Values(LinkedOut{"notes", "sound.txt", "sound.txt: ein symbolischer Link"},
+                      LinkedOut{"end_record", "end/nuppel.npl",
+                                "nuppel.npl: ein symbolischer Link"},
+                      LinkedOut{"script", "script.txt", "script.txt: ein symbolischer Link"}),
     testing_support::NameField{});
 
 // An end line changed by hand.
@@ -185,7 +188,7 @@ TEST_P(EditedEndLine, IsRefusedAsABadEndLine) {
     });
     Played again = replay();
     EXPECT_EQ(again.status, 2) << again.out << again.err;
-    EXPECT_NE(again.err.find("bad end line"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("Ende unlesbar"), std::string::npos) << again.err;
     EXPECT_EQ(again.out.find("identical"), std::string::npos) << again.out;
 }
 
@@ -209,7 +212,7 @@ TEST_F(RecordingLimits, TheLatestEndARecordingMayNameReplaysToADifferenceNotBeyo
     });
     Played again = replay();
     EXPECT_EQ(again.status, 1) << again.out << again.err;
-    EXPECT_NE(again.out.find("recorded 999999940.000000 s"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("aufgenommen 999999940.000000 s"), std::string::npos) << again.out;
 }
 
 // A recording that stops short of its end.
@@ -225,7 +228,8 @@ TEST_P(CutOffRecording, IsPlayedButReportedIncompleteNeverIdentical) {
     edit_script(GetParam().cut);
     Played again = replay();
     EXPECT_EQ(again.status, 2) << again.out << again.err;
-    EXPECT_NE(again.out.find("incomplete recording"), std::string::npos) << again.out << again.err;
+    EXPECT_NE(again.out.find("unvollständige Aufnahme"), std::string::npos)
+        << again.out << again.err;
     EXPECT_EQ(again.out.find("identical"), std::string::npos) << again.out;
     EXPECT_EQ(again.err.find("line "), std::string::npos) << "no script error: " << again.err;
 }
@@ -253,13 +257,14 @@ TEST_F(RecordingLimits, ARecorderThatCannotWriteSaysSoAndItsRecordingReplaysAsIn
     setrlimit(RLIMIT_FSIZE, &old);
     Played rec = finish(pid);
     EXPECT_EQ(rec.status, 1) << rec.err;
-    EXPECT_NE(rec.err.find("the recording is incomplete"), std::string::npos) << rec.err;
+    EXPECT_NE(rec.err.find("die Aufnahme ist unvollständig"), std::string::npos) << rec.err;
     ASSERT_EQ(fs::file_size(recording() / "sound.txt"), FULL);
     ASSERT_LT(fs::file_size(recording() / "script.txt"), FULL);
 
     Played again = replay();
     EXPECT_EQ(again.status, 2) << again.out << again.err;
-    EXPECT_NE(again.out.find("incomplete recording"), std::string::npos) << again.out << again.err;
+    EXPECT_NE(again.out.find("unvollständige Aufnahme"), std::string::npos)
+        << again.out << again.err;
 }
 
 TEST_F(RecordingLimits, ARunRefusedByTheLockLeavesNoRecordingAndTheFolderTakesTheNextRun) {
@@ -273,7 +278,7 @@ TEST_F(RecordingLimits, ARunRefusedByTheLockLeavesNoRecordingAndTheFolderTakesTh
 
     Played rec = record_headless(FEED, START);
     ASSERT_EQ(rec.status, 0) << rec.err;
-    EXPECT_EQ(replay().out, "gleich / identical\n");
+    EXPECT_EQ(replay().out, "gleich\n");
 }
 
 TEST_F(RecordingLimits, ARunWhoseFrontendCannotStartLeavesNoRecording) {
@@ -293,17 +298,17 @@ struct BadScript {
 };
 
 const BadScript BAD_SCRIPTS[] = {
-    {"missing", [](const fs::path&) {}, "missing"},
+    {"missing", [](const fs::path&) {}, "fehlt"},
     {"a_folder", [](const fs::path& at) { fs::create_directories(at); },
-     "not a regular file (a folder)"},
+     "keine gewöhnliche Datei (ein Ordner)"},
     {"a_pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
-     "not a regular file (a pipe)"},
+     "keine gewöhnliche Datei (eine Pipe)"},
     {"over_64_mib",
      [](const fs::path& at) {
          spill(at, "wait 1\n");
          fs::resize_file(at, (std::uintmax_t{64} << 20) + 1);
      },
-     "too long (more than 64 MiB)"},
+     "zu lang (mehr als 64 MiB)"},
 };
 
 class BadScriptFile : public RecordingLimits, public ::testing::WithParamInterface<BadScript> {};
@@ -326,7 +331,7 @@ TEST_P(BadScriptFile, IsNamedForWhatIsWrongInAReplay) {
     Played again = replay();
     EXPECT_EQ(again.status, 2) << again.err;
     const std::string missing = std::string(GetParam().name) == "missing"
-                                    ? "no recording (script.txt missing)"
+                                    ? "keine Aufnahme (script.txt fehlt)"
                                     : "script.txt: " + std::string(GetParam().why);
     EXPECT_NE(again.err.find(missing), std::string::npos) << again.err;
 }
@@ -340,7 +345,7 @@ TEST_F(RecordingLimits, AnUnreadableScriptIsCalledUnreadableNotMissing) {
     fs::permissions(recording() / "script.txt", fs::perms::none);
     Played again = replay();
     EXPECT_EQ(again.status, 2);
-    EXPECT_NE(again.err.find("script.txt: unreadable"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("script.txt: nicht lesbar"), std::string::npos) << again.err;
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(TerminalRecording, APlayedRunReplaysIdenticallyKeysToTheTitleIncluded) {
 
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_EQ(again.out, "gleich\n") << again.err;
 }
 
 TEST_F(TerminalRecording, WatchedInTheTerminalTheRecordingPlaysOnAndEndsTheSame) {
@@ -111,7 +111,7 @@ TEST_F(TerminalRecording, WatchedInTheTerminalTheRecordingPlaysOnAndEndsTheSame)
     terminal.send_keys("3 5 1");
     ASSERT_EQ(status_within(60), 0) << slurp(harness.home() / "stderr.txt");
     EXPECT_GE(Clock::now() - started, std::chrono::seconds(7)) << "at the game's pace";
-    EXPECT_NE(terminal.screen().find("gleich / identical"), std::string::npos) << terminal.screen();
+    EXPECT_NE(terminal.screen().find("gleich"), std::string::npos) << terminal.screen();
     EXPECT_EQ(files_below(game.home()), players_files);
 }
 
@@ -125,8 +125,7 @@ TEST_F(TerminalRecording, WatchingInTheTerminalStopsAtEsc) {
     EXPECT_TRUE(terminal.wait_for("Essen")) << terminal.screen();
     terminal.send_keys("Escape");
     ASSERT_EQ(status_within(20), 0) << slurp(harness.home() / "stderr.txt");
-    EXPECT_NE(terminal.screen().find("Zuschauen beendet / stopped watching"), std::string::npos)
-        << terminal.screen();
+    EXPECT_NE(terminal.screen().find("Zuschauen beendet"), std::string::npos) << terminal.screen();
 }
 
 }  // namespace

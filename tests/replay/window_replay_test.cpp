@@ -142,7 +142,7 @@ TEST_F(WindowRecording, APlayedRunReplaysIdenticallyKeysToTheTitleAndThePictureI
 
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_EQ(again.out, "gleich\n") << again.err;
 }
 
 TEST_F(WindowRecording, ARunStoppedBySigtermEndsItsScriptWithStopAndReplaysIdentically) {
@@ -160,7 +160,7 @@ TEST_F(WindowRecording, ARunStoppedBySigtermEndsItsScriptWithStopAndReplaysIdent
 
     Played again = replay();
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(again.out, "gleich / identical\n") << again.err;
+    EXPECT_EQ(again.out, "gleich\n") << again.err;
 }
 
 TEST_F(WindowRecording, WatchedInTheWindowTheRecordingPlaysOnWhateverThePlayerPresses) {
@@ -184,7 +184,7 @@ TEST_F(WindowRecording, WatchedInTheWindowTheRecordingPlaysOnWhateverThePlayerPr
     send("1");
     Played watched = finish(pid, 60);
     EXPECT_EQ(watched.status, 0) << watched.err;
-    EXPECT_EQ(watched.out, "gleich / identical\n") << watched.err;
+    EXPECT_EQ(watched.out, "gleich\n") << watched.err;
     // At the game's pace: the nine seconds of the recording take their time.
     EXPECT_GE(Clock::now() - started, std::chrono::seconds(7));
     EXPECT_EQ(files_below(game.home()), players_files) << "nothing written to the player's games";
@@ -205,7 +205,7 @@ TEST_F(WindowRecording, WatchingStopsAtEscWithNothingWrittenToThePlayersGameDire
     send("Escape");
     Played watched = finish(pid, 30);
     EXPECT_EQ(watched.status, 0) << watched.err;
-    EXPECT_EQ(watched.out, "Zuschauen beendet / stopped watching\n") << watched.err;
+    EXPECT_EQ(watched.out, "Zuschauen beendet\n") << watched.err;
     EXPECT_EQ(files_below(game.home()), players_files);
 }
 

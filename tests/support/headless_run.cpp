@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -88,6 +89,20 @@ Record saved_today() {
     r.saved_date = today();
     r.saved_time = "00:00:00";
     return r;
+}
+
+std::string zone_before_midnight(int seconds) {
+    constexpr long DAY = 24 * 3600;
+    const long utc = static_cast<long>(std::time(nullptr) % DAY);
+    // The zone's offset is what the local clock adds to reach UTC; within
+    // half a day either way, the local date may be another than here.
+    long offset = ((utc - (DAY - seconds)) % DAY + DAY) % DAY;
+    if (offset > DAY / 2) offset -= DAY;
+    const long a = offset < 0 ? -offset : offset;
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "TZ=NUP%c%02ld:%02ld:%02ld", offset < 0 ? '-' : '+', a / 3600,
+                  a / 60 % 60, a % 60);
+    return zone;
 }
 
 void GameDir::write(const std::string& name, const std::string& bytes) const {

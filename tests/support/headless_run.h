@@ -81,6 +81,10 @@ std::string today();
 // A pet saved today at midnight: the window and the terminal run on the
 // wall clock, and such a pet has no days away to be charged.
 Record saved_today();
+// "TZ=…": a time zone whose clock reads `seconds` before midnight now. The
+// care loop saves at midnight as well as once a minute, so a game started
+// in it saves that soon, not a minute into the care loop.
+std::string zone_before_midnight(int seconds);
 
 struct Tone {
     double start_s, freq_hz, duration_s;

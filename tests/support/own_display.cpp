@@ -1,17 +1,10 @@
 #include "tests/support/own_display.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -24,54 +17,6 @@ std::string output_of(const std::string& command) {
         pclose(p);
     }
     return out;
-}
-
-OwnDisplay::OwnDisplay() {
-    for (int attempt = 0; attempt < 8 && name_.empty(); ++attempt) {
-        std::string name = ":" + std::to_string(300 + (getpid() + attempt * 37 + 11) % 600);
-        if (start(name)) name_ = name;
-    }
-}
-
-OwnDisplay::~OwnDisplay() {
-    stop();
-}
-
-bool OwnDisplay::start(const std::string& name) {
-    std::vector<std::string> args = {"Xvfb",        name,        "-screen", "0",
-                                     "1033x777x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    bool spawned = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&fa);
-    if (!spawned) return false;
-    pid_ = pid;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;  // the number was taken
-            return false;
-        }
-        std::string root = output_of("DISPLAY=" + name + " xwininfo -root 2>/dev/null");
-        if (root.find("Width: 1033") != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    stop();
-    return false;
-}
-
-void OwnDisplay::stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
 }
 
 std::string OwnDisplay::find_window(const std::string& title, double wait_s) const {

@@ -5,32 +5,25 @@
 
 #include <string>
 
+#include "tests/support/player_tools.h"
+
 namespace testing_support {
 
 // What a shell command line printed on standard output.
 std::string output_of(const std::string& command);
 
-// An Xvfb of the test's own. Its odd size tells it from any other server
-// that might answer on the same number. name() is empty when none started.
+// An Xvfb of the test's own. name() is empty when none started.
 class OwnDisplay {
   public:
-    OwnDisplay();
-    ~OwnDisplay();
-    OwnDisplay(const OwnDisplay&) = delete;
-    OwnDisplay& operator=(const OwnDisplay&) = delete;
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return x_.name(); }
     // "DISPLAY=:N " to put in front of a command line.
-    std::string env() const { return "DISPLAY=" + name_ + " "; }
+    std::string env() const { return x_.env() + " "; }
     // The id of the first window whose name starts with `title`, waiting up
     // to `wait_s` seconds for it; empty when none came.
     std::string find_window(const std::string& title, double wait_s) const;
 
   private:
-    bool start(const std::string& name);
-    void stop();
-
-    int pid_ = -1;
-    std::string name_;
+    VirtualDisplay x_{1033, 777};
 };
 
 // A tmux server of the test's own with one terminal of 80x24 or larger,

@@ -651,8 +651,34 @@ def case_tabs(env):
         raise Failure("the second tab still says it waits: %r" % page.message())
 
 
+def mute_shown(page, on):
+    """The page's mute state and the tab's title as the window's title bar
+    says it; fenster.txt in IndexedDB keeps it for the next visit."""
+    want = "Nuppelchen \u2013 stumm" if on else "Nuppelchen"
+    page.wait("the sound %s" % ("off" if on else "on"), lambda: page.state().get("muted") == on
+              and page.js("return document.title") == want, 20)
+    page.wait("fenster.txt in IndexedDB with the sound %s" % ("off" if on else "on"),
+              lambda: (b"mute=1" in page.stored_files().get("fenster.txt", b"")) == on, 20)
+
+
+def case_mute(env):
+    """F10 switches the sound off and on again, as in the window; each
+    survives a reload."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    page = env.page()
+    page.wait_running()
+    mute_shown(page, False)
+    for on in (True, False):
+        ActionChains(page.d).send_keys(Keys.F10).perform()
+        mute_shown(page, on)
+        page.d.refresh()
+        page.wait_running()
+        mute_shown(page, on)
+
+
 CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print,
-         "tabs": case_tabs}
+         "tabs": case_tabs, "mute": case_mute}
 
 
 class Env:

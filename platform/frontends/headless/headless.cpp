@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/devices/calendar.h"
+#include "platform/devices/error_text.h"
 #include "platform/devices/files.h"
 #include "platform/devices/png.h"
 #include "platform/frontends/options.h"
@@ -112,7 +113,7 @@ std::unique_ptr<Frontend> make_headless_frontend(const Options& o, std::string* 
     if (!o.sound_log.empty()) {
         log = std::fopen(o.sound_log.c_str(), "w");
         if (log == nullptr) {
-            *error = "cannot write sound log " + o.sound_log + ": " + std::strerror(errno);
+            *error = "cannot write sound log " + o.sound_log + ": " + error_text(errno);
             return nullptr;
         }
     }

@@ -24,7 +24,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string shown(const std::vector<std::string>& lines, std::size_t i) {
-    if (i >= lines.size()) return "(Dateiende / end of file)";
+    if (i >= lines.size()) return "(Dateiende)";
     std::string out = "\"";
     for (char c : lines[i]) {
         auto b = static_cast<unsigned char>(c);
@@ -50,10 +50,10 @@ std::optional<std::string> first_line_difference(const std::string& recorded,
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     if (i == a.size() && i == b.size()) {
         // The same lines, told apart only by their line ends.
-        return std::string("Zeilenenden / line ends");
+        return std::string("Zeilenenden");
     }
-    return "Zeile / line " + std::to_string(i + 1) + ": aufgenommen / recorded " + shown(a, i) +
-           ", wiedergegeben / replayed " + shown(b, i);
+    return "Zeile " + std::to_string(i + 1) + ": aufgenommen " + shown(a, i) + ", wiedergegeben " +
+           shown(b, i);
 }
 
 std::optional<std::string> first_pixel_difference(const std::string& recorded,
@@ -61,16 +61,15 @@ std::optional<std::string> first_pixel_difference(const std::string& recorded,
     if (recorded == replayed) return std::nullopt;
     IndexedImage a = decode_indexed_png(recorded), b = decode_indexed_png(replayed);
     if (a.width != b.width || a.height != b.height || a.pixels.empty()) {
-        return "Bildgröße / picture size: aufgenommen / recorded " + std::to_string(a.width) + "x" +
-               std::to_string(a.height) + ", wiedergegeben / replayed " + std::to_string(b.width) +
-               "x" + std::to_string(b.height);
+        return "Bildgröße: aufgenommen " + std::to_string(a.width) + "x" +
+               std::to_string(a.height) + ", wiedergegeben " + std::to_string(b.width) + "x" +
+               std::to_string(b.height);
     }
     auto at = std::mismatch(a.pixels.begin(), a.pixels.end(), b.pixels.begin());
     if (at.first == a.pixels.end()) return std::nullopt;  // the same picture, packed otherwise
     auto i = static_cast<int>(at.first - a.pixels.begin());
-    return "Bildpunkt / pixel (" + std::to_string(i % a.width) + ", " +
-           std::to_string(i / a.width) + "): aufgenommen / recorded colour " +
-           std::to_string(*at.first) + ", wiedergegeben / replayed colour " +
+    return "Bildpunkt (" + std::to_string(i % a.width) + ", " + std::to_string(i / a.width) +
+           "): aufgenommen Farbe " + std::to_string(*at.first) + ", wiedergegeben Farbe " +
            std::to_string(*at.second);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/devices/error_text.h"
 #include "platform/devices/files.h"
 
 namespace pc {
@@ -39,13 +40,13 @@ int open_folder_at(int fd, const std::string& name, std::string* why, bool* miss
     *missing = err == ENOENT;
     struct stat st {};
     if (err == ENOENT) {
-        *why = "missing";
+        *why = "fehlt";
     } else if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-        *why = "a symbolic link, not a folder";
+        *why = "ein symbolischer Link, kein Ordner";
     } else if (err == ENOTDIR) {
-        *why = "not a folder";
+        *why = "kein Ordner";
     } else {
-        *why = std::string("unreadable: ") + std::strerror(err);
+        *why = std::string("nicht lesbar: ") + error_text(err);
     }
     return -1;
 }
@@ -55,7 +56,7 @@ bool write_new_file(const std::string& to, const std::string& bytes, std::string
     if (!make_dirs(fs::path(to).parent_path().string(), error)) return false;
     int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        *error = to + ": " + std::strerror(errno);
+        *error = to + ": " + error_text(errno);
         return false;
     }
     std::size_t done = 0;
@@ -68,7 +69,7 @@ bool write_new_file(const std::string& to, const std::string& bytes, std::string
     int err = done < bytes.size() ? errno : 0;
     if (close(fd) != 0 && err == 0) err = errno;
     if (err != 0) {
-        *error = to + ": " + std::strerror(err);
+        *error = to + ": " + error_text(err);
         return false;
     }
     return true;
@@ -118,7 +119,7 @@ std::optional<std::string> read_file_below(const std::string& base, const std::s
     int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         none = errno == ENOENT;
-        why = none ? "missing" : std::string("unreadable: ") + std::strerror(errno);
+        why = none ? "fehlt" : std::string("nicht lesbar: ") + error_text(errno);
         *error = base + ": " + why;
         if (missing) *missing = none;
         return std::nullopt;
@@ -145,9 +146,9 @@ std::optional<std::string> read_file_below(const std::string& base, const std::s
             why = refusal.why;
         } else {
             none = err == ENOENT;
-            why = none           ? "missing"
-                  : err == ELOOP ? "a symbolic link, not a regular file"
-                                 : std::string("unreadable: ") + std::strerror(err);
+            why = none           ? "fehlt"
+                  : err == ELOOP ? "ein symbolischer Link, keine gewöhnliche Datei"
+                                 : std::string("nicht lesbar: ") + error_text(err);
         }
     }
     if (missing) *missing = !bytes && none;

@@ -62,7 +62,7 @@ bool parse_recorded_script(const std::string& text, RecordedScript* r, std::stri
     std::size_t whole = text.rfind('\n');
     r->playable = whole == std::string::npos ? std::string() : text.substr(0, whole + 1);
     if (r->playable.size() != text.size()) {
-        r->incomplete = "die letzte Zeile bricht ab / the last line is cut off";
+        r->incomplete = "die letzte Zeile bricht ab";
     }
     std::vector<ScriptStep> steps;
     std::string why;
@@ -77,8 +77,7 @@ bool parse_recorded_script(const std::string& text, RecordedScript* r, std::stri
     auto start = tagged_line(r->playable, RECORDED_START);
     double epoch = 0;
     if (!start || !parse_start_time(*start, &epoch)) {
-        *error = std::string("keine Startzeit / no start time ('") + RECORDED_START +
-                 "YYYY-MM-DD HH:MM:SS')";
+        *error = std::string("keine Startzeit ('") + RECORDED_START + "YYYY-MM-DD HH:MM:SS')";
         return false;
     }
     r->start = *start;
@@ -89,20 +88,19 @@ bool parse_recorded_script(const std::string& text, RecordedScript* r, std::stri
         auto is = [&](PrintOutcome o) { return page == page_outcome_name(o); };
         auto found = std::find_if(std::begin(known), std::end(known), is);
         if (found == std::end(known)) {
-            *error = "unbekannter Druck / unknown page outcome '" + page + "'";
+            *error = "unbekannter Druck '" + page + "'";
             return false;
         }
         r->pages.push_back(*found);
     }
     std::vector<std::string> ends = tagged_lines(r->playable, RECORDED_END);
     if (ends.size() > 1) {
-        *error =
-            std::string("Ende unlesbar / bad end line: more than one '") + RECORDED_END + "' line";
+        *error = std::string("Ende unlesbar: mehr als eine Zeile '") + RECORDED_END + "'";
         return false;
     }
     if (ends.empty()) {
         if (r->incomplete.empty()) {
-            r->incomplete = std::string("kein Ende / no '") + RECORDED_END + "' line";
+            r->incomplete = std::string("kein Ende: keine Zeile '") + RECORDED_END + "'";
         }
         return true;
     }
@@ -110,8 +108,8 @@ bool parse_recorded_script(const std::string& text, RecordedScript* r, std::stri
     if (!s) {
         char most[32];
         std::snprintf(most, sizeof most, "%.6f", MAX_RECORDED_END_S);
-        *error = std::string("Ende unlesbar / bad end line '") + RECORDED_END + ends.front() +
-                 "' (seconds 0.000000 to " + most + ")";
+        *error = std::string("Ende unlesbar: '") + RECORDED_END + ends.front() +
+                 "' (Sekunden von 0.000000 bis " + most + ")";
         return false;
     }
     r->end_s = *s;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/devices/calendar.h"
+#include "platform/devices/error_text.h"
 #include "platform/devices/files.h"
 #include "platform/frontends/script.h"
 #include "platform/frontends/sound_log.h"
@@ -121,11 +122,11 @@ bool recording_folder_usable(const std::string& dir, std::string* error) {
     std::error_code ec;
     if (fs::exists(dir, ec)) {
         if (!fs::is_directory(dir, ec)) {
-            *error = dir + " is not a folder";
+            *error = dir + " ist kein Ordner";
             return false;
         }
         if (!fs::is_empty(dir, ec)) {
-            *error = dir + " is not empty; a recording needs a folder of its own";
+            *error = dir + " ist nicht leer; eine Aufnahme braucht einen Ordner für sich";
             return false;
         }
     }
@@ -157,7 +158,7 @@ std::unique_ptr<Recording> Recording::begin(const std::string& dir, const std::s
     auto open = [&](const std::string& name, std::FILE** into) {
         std::string path = dir + "/" + name;
         *into = std::fopen(path.c_str(), "wx");
-        if (*into == nullptr) *error = path + ": " + std::strerror(errno);
+        if (*into == nullptr) *error = path + ": " + error_text(errno);
         return *into != nullptr;
     };
     if (!make_dirs(dir + "/start", error) || !copy_start_files(game_dir, dir + "/start", error) ||
@@ -241,8 +242,7 @@ bool Recording::finish(std::int64_t end_us, std::string* error) {
     if (script_ != nullptr) wrote(std::fclose(script_) == 0);
     script_ = nullptr;
     if (write_errno_ != 0) {
-        *error = dir_ + ": " + std::strerror(write_errno_) +
-                 "; unvollständige Aufnahme / the recording is incomplete";
+        *error = dir_ + ": " + error_text(write_errno_) + "; die Aufnahme ist unvollständig";
         return false;
     }
     if (!make_dirs(dir_ + "/end", error)) return false;
@@ -253,7 +253,7 @@ bool Recording::finish(std::int64_t end_us, std::string* error) {
         auto bytes = read_host_file(path, MAX_PICTURE_BYTES);
         std::string where = dir_ + "/end/" + name + ".png";
         if (!bytes || !write_host_file_atomic(where, *bytes, error)) {
-            if (!bytes) *error = path + ": " + std::strerror(errno);
+            if (!bytes) *error = path + ": " + error_text(errno);
             return false;
         }
     }

@@ -40,8 +40,8 @@ bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
     bool missing = false;
     auto text = read_file_below(dir, "script.txt", MAX_SCRIPT_BYTES, error, &missing);
     if (!text) {
-        *error = missing ? dir + ": keine Aufnahme / no recording (script.txt missing)"
-                         : "keine lesbare Aufnahme / no readable recording: " + *error;
+        *error = missing ? dir + ": keine Aufnahme (script.txt fehlt)"
+                         : "keine lesbare Aufnahme: " + *error;
         return false;
     }
     std::string why;
@@ -52,9 +52,7 @@ bool read_recording(const std::string& dir, Recorded* r, std::string* error) {
     // An empty start/ or end/ may be missing (a first start in an empty
     // game directory; a copy that keeps no empty folders), the notes not.
     if (!read_file_below(dir, "sound.txt", MAX_COMPARED_BYTES, error, &missing)) {
-        *error = (missing ? "unvollständige Aufnahme / incomplete recording: "
-                          : "keine lesbare Aufnahme / no readable recording: ") +
-                 *error;
+        *error = (missing ? "unvollständige Aufnahme: " : "keine lesbare Aufnahme: ") + *error;
         return false;
     }
     return true;
@@ -147,18 +145,18 @@ class Comparison {
         if (!wrote && !was_recorded) return std::nullopt;
         if (!wrote && is_view_of_a_shot(name)) return std::nullopt;
         if (!wrote) {
-            return name + ": nur in der Aufnahme geschrieben / written in the recording only";
+            return name + ": nur in der Aufnahme geschrieben";
         }
         if (!was_recorded) {
-            return name + ": nur in der Wiedergabe geschrieben / written in the replay only";
+            return name + ": nur in der Wiedergabe geschrieben";
         }
-        if (!recorded) return "nicht lesbar / unreadable: " + why;
+        if (!recorded) return "nicht lesbar: " + why;
         return text_file(name, recorded, file_text(home_, name));
     }
 
     std::optional<std::string> text_file(const std::string& name, std::optional<std::string> a,
                                          std::optional<std::string> b) {
-        if (!a || !b) return name + ": nicht lesbar / unreadable";
+        if (!a || !b) return name + ": nicht lesbar";
         if (!recorded_home_.empty() && !is_picture(name)) *b = in_recorded_home(*b);
         auto d = is_picture(name) ? first_pixel_difference(*a, *b) : first_line_difference(*a, *b);
         if (!d) return std::nullopt;
@@ -236,15 +234,14 @@ int replay_recording(const Options& o, const PlayRun& play) {
     }
     ScratchFolder scratch;
     if (scratch.path().empty()) {
-        report_problem(
-            "kein Platz für die Wiedergabe / no room for the replay in the temporary folder");
+        report_problem("kein Platz für die Wiedergabe im Ordner für temporäre Dateien");
         return 2;
     }
     std::string home = scratch.path() + "/spiel";
     std::error_code ec;
     fs::create_directories(home, ec);
     if (!copy_recorded_start(o.replay, home, &error)) {
-        report_problem("keine brauchbare Aufnahme / no usable recording: " + error);
+        report_problem("keine brauchbare Aufnahme: " + error);
         return 2;
     }
     // What the replay plays: the script's whole lines, as read here.
@@ -296,15 +293,14 @@ int replay_recording(const Options& o, const PlayRun& play) {
     // Nothing was played: the frontend could not start and said why.
     if (!started) return status;
     if (watch.stopped_by_player) {
-        std::printf("Zuschauen beendet / stopped watching\n");
+        std::printf("Zuschauen beendet\n");
         return 0;
     }
     // Played as far as it goes, which may show what went wrong, but never
     // the same as a whole run.
     if (!rec.incomplete.empty()) {
         std::printf(
-            "unvollständige Aufnahme / incomplete recording: %s; gespielt bis zum letzten "
-            "Schritt, nicht verglichen / played to its last step, not compared\n",
+            "unvollständige Aufnahme: %s; gespielt bis zum letzten Schritt, nicht verglichen\n",
             rec.incomplete.c_str());
         return 2;
     }
@@ -317,27 +313,23 @@ int replay_recording(const Options& o, const PlayRun& play) {
     for (std::size_t i = 0; i < rec.pages.size(); ++i) {
         if (rec.pages[i] == PrintOutcome::printed) continue;
         std::printf(
-            "Hinweis / note: in der Aufnahme nahm der Drucker Seite %zu nicht an, die Wiedergabe "
-            "tut es ihr gleich, ohne einen Drucker zu fragen / the printer refused page %zu in "
-            "the recording; the replay does the same without asking a printer\n",
-            i + 1, i + 1);
+            "Hinweis: in der Aufnahme nahm der Drucker Seite %zu nicht an, die Wiedergabe "
+            "tut es ihr gleich, ohne einen Drucker zu fragen\n",
+            i + 1);
     }
     if (!diff && status == TIMED_OUT) {
-        diff =
-            "die Wiedergabe endete nicht wie die Aufnahme / the replay did not end where the "
-            "recording ended";
+        diff = "die Wiedergabe endete nicht wie die Aufnahme";
     }
     // The same files and notes, and the run ended at the same moment too.
     const std::string ended = end_text(machine().now_us());
     if (!diff && !rec.end_text.empty() && ended != rec.end_text) {
-        diff = "Ende / end: aufgenommen / recorded " + rec.end_text +
-               " s, wiedergegeben / replayed " + ended + " s";
+        diff = "Ende: aufgenommen " + rec.end_text + " s, wiedergegeben " + ended + " s";
     }
     if (diff) {
-        std::printf("verschieden / different: %s\n", diff->c_str());
+        std::printf("verschieden: %s\n", diff->c_str());
         return 1;
     }
-    std::printf("gleich / identical\n");
+    std::printf("gleich\n");
     return 0;
 }
 

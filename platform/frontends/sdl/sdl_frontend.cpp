@@ -36,11 +36,18 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
         return v != nullptr && *v != '\0';
     };
     if (asked == nullptr && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-        *error = "sdl: no display";
+        *error = "sdl: keine Anzeige";
         return false;
     }
+    // Only the drivers of the session the environment names: where its
+    // display cannot be reached, SDL's reason for that one is the player's
+    // (not the reason of an invisible stand-in that SDL would try next).
+    if (asked == nullptr) {
+        const bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("sdl: no display (") + SDL_GetError() + ")";
+        *error = std::string("sdl: keine Anzeige (SDL meldet: „") + SDL_GetError() + "“)";
         return false;
     }
     // SDL falls back to an invisible window when there is no display; that
@@ -49,7 +56,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
     if (driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         (asked == nullptr || std::strcmp(asked, driver) != 0)) {
-        *error = "sdl: no display";
+        *error = "sdl: keine Anzeige";
         SDL_Quit();
         return false;
     }

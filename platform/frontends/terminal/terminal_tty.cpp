@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/devices/error_text.h"
+
 namespace pc {
 
 namespace {
@@ -81,8 +83,7 @@ bool Tty::open(std::string* error) {
     if (open_) return true;
     termios t{};
     if (tcgetattr(STDIN_FILENO, &t) != 0) {
-        if (error)
-            *error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        if (error) *error = std::string("cannot read the terminal settings: ") + error_text(errno);
         return false;
     }
     saved_termios = t;
@@ -97,7 +98,7 @@ bool Tty::open(std::string* error) {
     install_handlers();
     if (tcsetattr(STDIN_FILENO, TCSANOW, &t) != 0) {
         if (error)
-            *error = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
+            *error = std::string("cannot set the terminal to raw mode: ") + error_text(errno);
         return false;
     }
     tty_active.store(true);

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "platform/devices/cp437.h"
+#include "platform/devices/files.h"
 #include "platform/devices/palette.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/pacing.h"
 #include "platform/frontends/script.h"
 #include "platform/frontends/sdl_module.h"
+#include "platform/frontends/window_settings.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -61,6 +63,14 @@ EM_JS(void, page_saved, (), {
 EM_JS(void, page_notice, (const char* text), {
     window.nuppelPage.notice(UTF8ToString(text));
 });
+// How often the player asked for the sound to go off or on again (F10, the
+// page's button) since the last call.
+EM_JS(int, page_mute_presses, (), {
+    return window.nuppelPage.mutePresses();
+});
+EM_JS(void, page_show_mute, (int muted), {
+    window.nuppelPage.showMute(muted !== 0);
+});
 // clang-format on
 
 // The page's clock, performance.now(), as the wall clock the window and the
@@ -88,7 +98,12 @@ double page_ms(WallClock::Steady::time_point t) {
 
 class WebFrontend : public Frontend {
   public:
-    WebFrontend() : pace_(machine().now_us(), clock_) {}
+    // Sound off as the game directory's fenster.txt keeps it, as in the
+    // window, or as asked for.
+    explicit WebFrontend(const Options& o) : pace_(machine().now_us(), clock_) {
+        muted_ = o.mute || read_window_settings(game_directory()).mute;
+        page_show_mute(muted_ ? 1 : 0);
+    }
 
     void tick(Machine& m) override {
         // A frame goes to the canvas only when something on it changed: the
@@ -117,6 +132,7 @@ class WebFrontend : public Frontend {
                 m.keyboard.push(steps[0].key);
             }
         }
+        if (page_mute_presses() % 2 == 1) toggle_mute();
         // Always a turn for the browser at each frame, even while the game
         // is behind.
         due_ = pace_.due(m.now_us());
@@ -147,23 +163,34 @@ class WebFrontend : public Frontend {
     void close() override { page_saved(); }
 
   private:
+    // Kept for the next visit as the window keeps it, in the game
+    // directory, which goes to IndexedDB at once.
+    void toggle_mute() {
+        muted_ = !muted_;
+        page_show_mute(muted_ ? 1 : 0);
+        WindowSettings s = read_window_settings(game_directory());
+        s.mute = muted_;
+        if (write_window_settings(game_directory(), s)) page_saved();
+    }
+
     PageClock clock_;
     Pace pace_;
     WallClock::Steady::time_point due_ = clock_.now();
     std::int64_t due_us_ = machine().now_us();
     bool shown_ = false;
+    bool muted_ = false;
     std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(Screen::W * Screen::H * 4);
 };
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_sdl_frontend(const Options&, std::string* error) {
+std::unique_ptr<Frontend> make_sdl_frontend(const Options& o, std::string* error) {
     if (page_present() == 0) {
         *error = "no page to draw on (the browser frontend runs in the game's web page)";
         return nullptr;
     }
-    return std::make_unique<WebFrontend>();
+    return std::make_unique<WebFrontend>(o);
 }
 
 std::unique_ptr<SoundOut> open_sdl_sound(std::string* error) {

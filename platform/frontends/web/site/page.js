@@ -10,13 +10,16 @@
   const image = ctx.createImageData(320, 200);
   const keys = [];
   const HOME = "/nuppel";
-  const MUTE_KEY = "nuppel.mute";
   const IMPORT_KEY = "nuppel.import";
   // What the tests of the page watch: frames drawn, and whether the game ran
   // to its end.
   const state = { frames: 0, running: false, exited: false, tones: 0 };
   let audio = null;
-  let muted = localStorage.getItem(MUTE_KEY) === "1";
+  // The sound is the game's to switch (F10 or the button), which keeps it in
+  // the game directory's fenster.txt as the window does; the page only shows
+  // it and plays no note while it is off.
+  let muted = false;
+  let mutePresses = 0;
 
   function say(text) { message.textContent = text; }
 
@@ -44,6 +47,7 @@
     if (e.target instanceof HTMLInputElement) return;
     if (e.key === "F11") { e.preventDefault(); toggleFullscreen(); return; }
     if (e.key === "F12") { e.preventDefault(); downloadScreenshot(); return; }
+    if (e.key === "F10") { e.preventDefault(); mutePresses++; return; }
     const name = keyName(e);
     if (name === null) return;
     // The page never scrolls or leaves the canvas on a game's key.
@@ -86,15 +90,14 @@
     else document.documentElement.requestFullscreen().catch(() => {});
   }
   $("fullbutton").addEventListener("click", toggleFullscreen);
+  // As the window's title bar says it.
   function showMute() {
     $("mutebutton").textContent = muted ? "Ton an" : "Ton aus";
     $("mutebutton").setAttribute("aria-pressed", muted ? "true" : "false");
+    document.title = muted ? "Nuppelchen – stumm" : "Nuppelchen";
+    state.muted = muted;
   }
-  $("mutebutton").addEventListener("click", () => {
-    muted = !muted;
-    localStorage.setItem(MUTE_KEY, muted ? "1" : "0");
-    showMute();
-  });
+  $("mutebutton").addEventListener("click", () => { mutePresses++; canvas.focus(); });
   showMute();
   function download(name, blob) {
     const a = document.createElement("a");
@@ -314,6 +317,15 @@
       state.pageMs = performance.now();
     },
     nextKey() { return keys.length ? keys.shift() : null; },
+    mutePresses() {
+      const n = mutePresses;
+      mutePresses = 0;
+      return n;
+    },
+    showMute(on) {
+      muted = on;
+      showMute();
+    },
     // start: seconds on the page's clock (performance.now() / 1000).
     tone(start, freq, duration) {
       state.tones++;
