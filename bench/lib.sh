@@ -79,3 +79,20 @@ start_dosbox() {
     tail -3 "$2/dosbox.log" >&2
     return 1
 }
+
+# Every thread's count of times it went to sleep and was woken, as
+# "TID COUNT" lines: wake_counts PID
+wake_counts() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" '/^voluntary_ctxt_switches:/ { print tid, $2 }' "$task/status" 2>/dev/null || true
+    done
+}
+
+# Wake-ups a second between two wake_counts snapshots (in files), over
+# WALL_SECONDS; a thread that ended meanwhile counts for nothing, one that
+# began counts from zero: wakes_per_second BEFORE AFTER WALL_SECONDS
+wakes_per_second() {
+    awk -v w="$3" 'NR == FNR { before[$1] = $2; next } { sum += $2 - before[$1] }
+        END { printf "%.1f", sum / w }' "$1" "$2"
+}

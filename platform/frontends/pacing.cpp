@@ -1,10 +1,17 @@
 #include "platform/frontends/pacing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace pc {
 
 namespace {
+
+// How far into a second of the calendar the panel clock may turn: the care
+// loop redraws it once a pass, a digit at a time, so that a frame may catch
+// it half turned and the next one whole.
+constexpr std::int64_t CLOCK_TURNS_WITHIN_US = 250'000;
 
 class SystemWallClock : public WallClock {
   public:
@@ -31,16 +38,78 @@ Pace::Pace(std::int64_t machine_us, const WallClock& clock)
     : clock_(clock),
       wall_base_(clock.now()),
       machine_base_us_(machine_us),
+      last_activity_(wall_base_),
       start_epoch_(epoch_at_machine_zero(clock, machine_us)) {}
 
+Pace::Steady::time_point Pace::target(std::int64_t machine_us) const {
+    return wall_base_ + std::chrono::microseconds(machine_us - machine_base_us_) + held_;
+}
+
 Pace::Steady::time_point Pace::due(std::int64_t machine_us) {
-    auto target = wall_base_ + std::chrono::microseconds(machine_us - machine_base_us_);
+    auto target_at = target(machine_us);
     auto now = clock_.now();
-    if (now - target <= MAX_LAG && target - now <= MAX_LEAD) return target;
-    if (now > target) start_epoch_ = epoch_at_machine_zero(clock_, machine_us);
+    if (now - target_at <= MAX_LAG && target_at - now <= MAX_LEAD + IDLE_STEP) return target_at;
+    if (now > target_at) start_epoch_ = epoch_at_machine_zero(clock_, machine_us);
     wall_base_ = now;
     machine_base_us_ = machine_us;
+    held_ = Steady::duration(0);
     return now;
+}
+
+bool Pace::clock_may_turn(std::int64_t machine_us) const {
+    double at = start_epoch_ + static_cast<double>(machine_us) / 1e6;
+    return (at - std::floor(at)) * 1e6 < static_cast<double>(CLOCK_TURNS_WITHIN_US);
+}
+
+Pace::Steady::time_point Pace::wait_until(std::int64_t machine_us, Moment moment) {
+    auto now = clock_.now();
+    // The panel clock turning with the calendar's second is no sign of life.
+    bool clock_turns = moment.changed && clock_may_turn(machine_us);
+    if (moment.sounding || moment.busy || (moment.changed && !clock_turns)) last_activity_ = now;
+    auto due_at = due(machine_us);
+    // Whatever moves or sounds is shown, or sounds, when it is due; so is
+    // anything in the second after something did.
+    running_ahead_ = false;
+    if (moment.changed || moment.sounding || moment.busy) return due_at;
+    if (now - last_activity_ < SETTLE) return due_at;
+    // A key made the pictures come early; that is given back now.
+    if (held_ != Steady::duration(0)) {
+        held_ = Steady::duration(0);
+        due_at = due(machine_us);
+    }
+    // Machine time runs on ahead of the wall while the picture stands, and
+    // the wall is let catch up in one sleep.
+    running_ahead_ = true;
+    if (due_at - now < IDLE_STEP) return now;
+    return due_at;
+}
+
+bool Pace::may_hold(Moment moment) const {
+    return !moment.sounding;
+}
+
+void HeldFrame::hold(const std::uint8_t* frame, std::int64_t machine_us) {
+    std::copy(frame, frame + frame_.size(), frame_.begin());
+    machine_us_ = machine_us;
+    held_ = true;
+}
+
+bool HeldFrame::went_back(const std::uint8_t* shown, const std::uint8_t* now) const {
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        if (frame_[i] != shown[i] && now[i] != shown[i]) return false;
+    }
+    return true;
+}
+
+std::int64_t Pace::key_typed(std::int64_t machine_us) {
+    auto now = clock_.now();
+    last_activity_ = now;
+    // Typed while machine time ran ahead: what the key brings about is shown
+    // at once.
+    auto target_at = target(machine_us);
+    if (running_ahead_ && target_at > now) held_ -= target_at - now;
+    running_ahead_ = false;
+    return machine_us;
 }
 
 }  // namespace pc

@@ -18,8 +18,13 @@ namespace pc {
 class SoundOut {
   public:
     virtual ~SoundOut() = default;
-    // A tone given in machine time; now_us is the machine's clock.
-    virtual void play(const Tone& t, std::int64_t now_us) = 0;
+    // A tone given in machine time; now_us is the machine's clock, due_ns
+    // when now_us is shown on the wall (the steady clock's nanoseconds).
+    virtual void play(const Tone& t, std::int64_t now_us, std::int64_t due_ns) = 0;
+    // Whether a note is still to sound at machine time now_us.
+    virtual bool sounding(std::int64_t now_us) const = 0;
+    // Lets go of the card while nothing has sounded for a while.
+    virtual void rest(std::int64_t now_us) = 0;
     // No tone sounds while muted.
     virtual void set_muted(bool muted) = 0;
     // Lets what was scheduled sound, at most drain_ms, and lets go of the card.

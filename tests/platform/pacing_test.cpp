@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/devices/calendar.h"
 #include "platform/frontends/options.h"
@@ -209,6 +210,190 @@ const FrontendCase FRONTENDS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Frontends, Suspended, ::testing::ValuesIn(FRONTENDS),
+                         testing_support::NameField{});
+
+}  // namespace
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A wall clock the test sets by hand.
+class HandClock : public pc::WallClock {
+  public:
+    // The calendar starts half a second into a second, so that a second
+    // turns at machine time 500 ms.
+    HandClock() : start_(Steady::time_point{} + hours(1000)), now_(start_) {}
+    Steady::time_point now() const override { return now_; }
+    double epoch_seconds() const override {
+        return 1'000'000'000.5 + std::chrono::duration<double>(now_ - start_).count();
+    }
+    void sleep_until(Steady::time_point t) const override { now_ = std::max(now_, t); }
+    void set_ms(std::int64_t ms) { now_ = start_ + milliseconds(ms); }
+    Steady::time_point at_ms(std::int64_t ms) const { return start_ + milliseconds(ms); }
+
+  private:
+    Steady::time_point start_;
+    mutable Steady::time_point now_;
+};
+
+constexpr std::int64_t FRAME_US = 14'268;
+constexpr std::int64_t MS = 1000;
+
+// A pace at machine time 0 on a hand clock, stepped frame by frame as a
+// frontend does: it waits until wait_until() says (the wall reaching it).
+struct IdleFixture {
+    HandClock clock;
+    pc::Pace pace{0, clock};
+    std::int64_t machine_us = 0;
+
+    // When machine time `us` is due, as long as no key moved the pictures.
+    pc::Pace::Steady::time_point due_of(std::int64_t us) const {
+        return clock.at_ms(0) + microseconds(us);
+    }
+    // One frame boundary: returns until when the frontend may wait there,
+    // and lets the wall get there.
+    pc::Pace::Steady::time_point frame(pc::Pace::Moment moment = {}) {
+        auto until = pace.wait_until(machine_us, moment);
+        clock.sleep_until(until);
+        machine_us += FRAME_US;
+        return until;
+    }
+    // Still frames until machine time runs on ahead without waiting.
+    void until_running_ahead() {
+        for (;;) {
+            auto until = pace.wait_until(machine_us, {});
+            if (until == clock.now() && due_of(machine_us) > clock.now()) return;
+            clock.sleep_until(until);
+            machine_us += FRAME_US;
+        }
+    }
+    // A frame that must wait exactly until it is due.
+    ::testing::AssertionResult on_time(pc::Pace::Moment moment = {}) {
+        auto due = due_of(machine_us);
+        auto until = frame(moment);
+        if (until == due) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "waits until " << (until - due).count() << " ns after it is due";
+    }
+};
+
+TEST(IdlePace, AStillPictureLetsMachineTimeRunAheadAndTheWallCatchUpInOneSleep) {
+    IdleFixture f;
+    f.until_running_ahead();
+    // The first second keeps the frame's pace.
+    EXPECT_GE(f.machine_us, 1000 * MS - FRAME_US);
+    EXPECT_LE(f.machine_us, 1000 * MS + 2 * FRAME_US);
+    // Without waiting, up to an idle step ahead; then one sleep until the
+    // wall has caught up.
+    auto wall = f.clock.now();
+    while (f.pace.wait_until(f.machine_us, {}) <= wall) f.machine_us += FRAME_US;
+    EXPECT_EQ(f.clock.now(), wall);
+    EXPECT_GE(f.due_of(f.machine_us) - wall, pc::Pace::IDLE_STEP);
+    EXPECT_EQ(f.pace.wait_until(f.machine_us, {}), f.due_of(f.machine_us));
+    // Over ten idle seconds, a few waits a second.
+    int wakes = 0;
+    const std::int64_t end = f.machine_us + 10'000 * MS;
+    while (f.machine_us < end) {
+        auto before = f.clock.now();
+        f.frame();
+        if (f.clock.now() > before) ++wakes;
+    }
+    EXPECT_LE(wakes, 10 * 3);
+    EXPECT_LE(f.due_of(f.machine_us) - f.clock.now(), pc::Pace::IDLE_STEP + microseconds(FRAME_US));
+}
+
+// Whatever moves or sounds keeps the frame's pace: each frame waits until
+// it is due, however long nothing moved before; a picture found changed
+// while running ahead is shown when it is due, not before.
+struct LivelyCase {
+    const char* name;
+    pc::Pace::Moment moment;
+};
+
+class LivelyPace : public ::testing::TestWithParam<LivelyCase> {};
+
+TEST_P(LivelyPace, KeepsEveryFrameOnTime) {
+    IdleFixture f;
+    f.until_running_ahead();
+    for (int i = 0; i < 10; ++i) f.frame();  // some way ahead now
+    ASSERT_GT(f.due_of(f.machine_us), f.clock.now());
+    for (int i = 0; i < 140; ++i) EXPECT_TRUE(f.on_time(GetParam().moment)) << "frame " << i;
+    // And still frames in the second after it too.
+    for (int i = 0; i < 60; ++i) EXPECT_TRUE(f.on_time()) << "still frame " << i;
+}
+
+const LivelyCase LIVELY[] = {
+    {"a_note_sounding", {false, true, false}},
+    {"a_key_half_typed", {false, false, true}},
+    // Half a second into the calendar's second: not the panel clock.
+    {"the_picture_moving", {true, false, false}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, LivelyPace, ::testing::ValuesIn(LIVELY),
+                         testing_support::NameField{});
+
+TEST(IdlePace, TheClockTurningIsShownWhenDueAndMachineTimeRunsOnAfterIt) {
+    IdleFixture f;
+    f.until_running_ahead();
+    // The calendar's seconds turn at machine time 500 ms, 1500 ms, ...; the
+    // clock is drawn a little after.
+    while (f.machine_us < 1540 * MS) f.frame();
+    pc::Pace::Moment turned{true, false, false};
+    EXPECT_TRUE(f.on_time(turned));
+    // No sign of life: the next still frame runs on at once.
+    EXPECT_EQ(f.frame(), f.clock.now());
+}
+
+TEST(IdlePace, AKeyTypedWhileMachineTimeRanAheadIsAnsweredAtOnce) {
+    IdleFixture f;
+    f.until_running_ahead();
+    for (int i = 0; i < 20; ++i) f.frame();
+    ASSERT_GT(f.due_of(f.machine_us) - f.clock.now(), std::chrono::milliseconds(200));
+    EXPECT_EQ(f.pace.key_typed(f.machine_us), f.machine_us);
+    // The picture it brings about is due now, and the next a frame later.
+    pc::Pace::Moment moved{true, false, false};
+    auto now = f.clock.now();
+    EXPECT_EQ(f.frame(moved), now);
+    EXPECT_EQ(f.frame(moved), now + microseconds(FRAME_US));
+    // Kept in step frame by frame, a key changes nothing.
+    IdleFixture g;
+    g.frame();
+    g.pace.key_typed(g.machine_us);
+    EXPECT_TRUE(g.on_time());
+}
+
+}  // namespace
+
+namespace {
+
+// A held picture is gone again when every pixel it changed from the one
+// shown is back, whatever else changed since.
+struct GoneCase {
+    const char* name;
+    std::vector<std::uint8_t> shown, held, now;
+    bool went_back;
+};
+
+class HeldPicture : public ::testing::TestWithParam<GoneCase> {};
+
+TEST_P(HeldPicture, WentBackOnlyWhenAllItChangedIsAsShown) {
+    const GoneCase& c = GetParam();
+    pc::HeldFrame held(c.shown.size());
+    held.hold(c.held.data(), 1234);
+    EXPECT_EQ(held.machine_us(), 1234);
+    EXPECT_EQ(held.went_back(c.shown.data(), c.now.data()), c.went_back);
+}
+
+const GoneCase GONE[] = {
+    {"back_as_shown", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 2, 3, 4}, true},
+    {"back_and_something_else_changed", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 2, 3, 7}, true},
+    {"still_there", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 9, 3, 4}, false},
+    {"moved_on", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 8, 3, 4}, false},
+    {"half_back", {1, 2, 3, 4}, {5, 9, 3, 4}, {1, 9, 3, 4}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldPicture, ::testing::ValuesIn(GONE),
                          testing_support::NameField{});
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/frontends/options.h"
+#include "platform/frontends/sdl/sdl_frontend.h"
 #include "platform/frontends/sdl/sdl_keys.h"
 #include "platform/frontends/sdl/sdl_layout.h"
 #include "platform/frontends/sdl/sdl_pictures.h"
@@ -386,6 +387,76 @@ TEST_F(SdlWindow, PlaysNotesAsSquareWavesOfTheirPitchAndLength) {
         double gap = static_cast<double>(runs[i + 1].start - runs[i].start - runs[i].length);
         EXPECT_NEAR(gap, 0.03125 * rate, 2.0);
     }
+}
+
+TEST_F(SdlWindow, AFrameIsShownOnlyWhenItChanged) {
+    auto* window = dynamic_cast<pc::sdl::SdlFrontend*>(frontend_.get());
+    ASSERT_NE(window, nullptr);
+    m_.charge_us(50'000);
+    const std::int64_t shown = window->frames_presented();
+    m_.charge_us(100'000);  // seven frames, nothing drawn
+    EXPECT_EQ(window->frames_presented(), shown);
+    m_.screen.data()[160 + 100 * pc::Screen::W] ^= 1;
+    m_.charge_us(30'000);
+    EXPECT_EQ(window->frames_presented(), shown + 1);
+    m_.charge_us(30'000);
+    EXPECT_EQ(window->frames_presented(), shown + 1);
+}
+
+// A drawing caught half done by a frame boundary and whole again by the
+// next (the panel's bowls drawn anew over themselves in every pass) is not
+// shown, even when something else changes by then; what stands is.
+TEST_F(SdlWindow, APictureGoneAgainWithinAFrameIsNotShown) {
+    auto* window = dynamic_cast<pc::sdl::SdlFrontend*>(frontend_.get());
+    ASSERT_NE(window, nullptr);
+    std::uint8_t* px = m_.screen.data();
+    auto to_just_before_a_frame = [&] {
+        std::int64_t next = m_.frame_start_ns(m_.frame_index_at(m_.now_ns()) + 1);
+        m_.charge_ns(next - m_.now_ns() - 1'000'000);
+    };
+    m_.charge_us(50'000);
+    const std::int64_t shown = window->frames_presented();
+    // Alone.
+    to_just_before_a_frame();
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    m_.charge_us(2'000);
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    m_.charge_us(60'000);
+    EXPECT_EQ(window->frames_presented(), shown);
+    // With a change elsewhere that stands: shown once, with that change only.
+    to_just_before_a_frame();
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    m_.charge_us(2'000);
+    px[100 + 50 * pc::Screen::W] ^= 1;
+    px[200 + 150 * pc::Screen::W] ^= 1;
+    m_.charge_us(60'000);
+    EXPECT_EQ(window->frames_presented(), shown + 1);
+}
+
+TEST_F(SdlWindow, TheSoundCardIsLetGoInSilenceAndTakenAgainForTheNextNote) {
+    auto* window = dynamic_cast<pc::sdl::SdlFrontend*>(frontend_.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->audio().is_open());
+    m_.charge_us(20'000);  // nothing sounded yet
+    EXPECT_TRUE(window->audio().device_held());
+    play_music("MF O3 L8 A");
+    EXPECT_TRUE(window->audio().device_held());
+    m_.charge_us(500'000);  // a short silence
+    EXPECT_TRUE(window->audio().device_held());
+    // Until everything has sounded and a long silence follows.
+    std::int64_t until_us = m_.now_us() + pc::sdl::AudioOut::REST_AFTER_US;
+    while (m_.now_us() < until_us && window->audio().device_held()) m_.charge_us(100'000);
+    m_.charge_us(20'000);
+    EXPECT_FALSE(window->audio().device_held());
+    // The next note opens the card again and sounds whole, at its pitch
+    // (SDL's file driver writes the file anew each time the card is opened).
+    play_music("MF O4 L8 E");
+    EXPECT_TRUE(window->audio().device_held());
+    frontend_->close();
+    std::vector<SoundRun> runs = sounding_runs(rendered_samples(), 44100);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(runs[0].freq_hz, 659.255, 659.255 * 0.005);
+    EXPECT_NEAR(static_cast<double>(runs[0].length), 0.21875 * 44100, 2.0);
 }
 
 TEST_F(SdlWindow, KeysReachTheBufferAndWindowKeysDoNot) {

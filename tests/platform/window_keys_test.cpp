@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -99,11 +100,20 @@ TEST_F(WindowKeys, F10SilencesF12KeepsThePictureAndTheWindowComesBackSilent) {
     ASSERT_TRUE(testing_support::wait_until([&] { return title_has(s, "– stumm"); }, 30));
     const std::size_t muted_at = testing_support::read_samples(audio()).size();
     // Food, with its chewing and what the pet says after: two seconds of
-    // sound the game would make, all silent.
+    // sound the game would make, all silent. The card, silent, is let go
+    // after a while, and then the file stops growing.
     key(s, "1");
+    std::size_t seen = 0;
+    auto grew_at = std::chrono::steady_clock::now();
     ASSERT_TRUE(testing_support::wait_until(
         [&] {
-            return testing_support::read_samples(audio()).size() > muted_at + 6 * SAMPLES_IN_FLIGHT;
+            std::size_t now = testing_support::read_samples(audio()).size();
+            if (now > muted_at + 6 * SAMPLES_IN_FLIGHT) return true;
+            if (now != seen) {
+                seen = now;
+                grew_at = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - grew_at > std::chrono::seconds(5);
         },
         60));
     std::vector<std::int16_t> samples = testing_support::read_samples(audio());

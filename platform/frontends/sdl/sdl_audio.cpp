@@ -5,18 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace pc::sdl {
 
 namespace {
 constexpr int RATE = 44100;
-constexpr int BUFFER_SAMPLES = 1024;
+// A short buffer keeps the sound with the picture: 441 samples are 10 ms,
+// a whole number of milliseconds, so that SDL's own timed drivers (the
+// file one tests write to) keep the device's clock true as well.
+constexpr int BUFFER_SAMPLES = 441;
 // A square wave at full scale is harsh; about an eighth of it sits well
 // beside other programs' sound.
 constexpr std::int16_t AMPLITUDE = 4000;
-// Headroom for the game running a frame ahead of the wall clock.
-constexpr int EXTRA_LATENCY_MS = 40;
 // After this much silence the next tune is tied to the sample clock anew.
 constexpr int REANCHOR_AFTER_MS = 250;
 
@@ -40,6 +42,12 @@ class QuietStderr {
   private:
     int saved_;
 };
+
+std::int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -76,6 +84,15 @@ bool AudioOut::open(std::string* why) {
         if (why) *why = SDL_GetError();
         return false;
     }
+    if (!open_device(why)) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    opened_ = true;
+    return true;
+}
+
+bool AudioOut::open_device(std::string* why) {
     SDL_AudioSpec want{};
     want.freq = RATE;
     want.format = AUDIO_S16SYS;
@@ -89,34 +106,58 @@ bool AudioOut::open(std::string* why) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         if (why) *why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    latency_samples_ = have.samples + static_cast<std::int64_t>(RATE) * EXTRA_LATENCY_MS / 1000;
+    buffer_samples_ = have.samples;
+    buffer_ns_ = 0;
+    anchored_ = false;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void AudioOut::close() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
+    if (!opened_) return;
+    opened_ = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SDLCALL AudioOut::callback(void* self, Uint8* stream, int len) {
     auto* a = static_cast<AudioOut*>(self);
+    a->buffer_start_ = a->synth_.position();
+    a->buffer_ns_ = steady_ns();
     a->synth_.render(reinterpret_cast<std::int16_t*>(stream), len / 2);
 }
 
-void AudioOut::play(const Tone& t, std::int64_t now_us) {
-    if (device_ == 0 || muted_ || !(t.freq_hz > 0) || t.duration_us <= 0) return;
+std::int64_t AudioOut::sample_leaving_at(std::int64_t at_ns) const {
+    // Before the first buffer nothing is known of the device's clock: the
+    // next sample to be rendered goes out first.
+    if (buffer_ns_ == 0) return synth_.position();
+    // A buffer leaves the device once the one before it has played.
+    const std::int64_t rate = synth_.rate();
+    std::int64_t since_ns = at_ns - buffer_ns_ - buffer_samples_ * 1'000'000'000 / rate;
+    return buffer_start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(since_ns) *
+                                                                  static_cast<double>(rate) / 1e9));
+}
+
+void AudioOut::play(const Tone& t, std::int64_t now_us, std::int64_t due_ns) {
+    if (!opened_ || muted_ || !(t.freq_hz > 0) || t.duration_us <= 0) return;
+    if (device_ == 0) {
+        QuietStderr quiet;
+        if (!open_device(nullptr)) return;
+    }
+    const std::int64_t wall_ns = steady_ns();
+    // A moment far from the wall is a clock of a test's own, not the wall's.
+    if (due_ns == 0 || due_ns < wall_ns - 1'000'000'000 || due_ns > wall_ns + 1'000'000'000) {
+        due_ns = wall_ns;
+    }
     SDL_LockAudioDevice(device_);
     const std::int64_t rate = synth_.rate();
     std::int64_t pos = synth_.position();
     if (!anchored_ || pos > last_end_sample_ + rate * REANCHOR_AFTER_MS / 1000) {
         anchored_ = true;
-        anchor_sample_ = pos + latency_samples_;
+        anchor_sample_ = std::max(pos, sample_leaving_at(due_ns));
         anchor_us_ = now_us;
     }
     auto to_samples = [rate](std::int64_t us) {
@@ -125,6 +166,27 @@ void AudioOut::play(const Tone& t, std::int64_t now_us) {
     last_end_sample_ = synth_.add(anchor_sample_ + to_samples(t.start_us - anchor_us_),
                                   to_samples(t.duration_us), t.freq_hz);
     SDL_UnlockAudioDevice(device_);
+    last_end_us_ = std::max(last_end_us_, t.start_us + t.duration_us);
+}
+
+bool AudioOut::sounding(std::int64_t now_us) const {
+    // A little beyond the note's end in machine time: the samples may still
+    // be on their way out.
+    return device_ != 0 && last_end_us_ != INT64_MIN && now_us < last_end_us_ + 100'000;
+}
+
+void AudioOut::rest(std::int64_t now_us) {
+    if (device_ == 0) return;
+    // The silence before the first note counts from the first look.
+    if (first_look_us_ == INT64_MIN) first_look_us_ = now_us;
+    const std::int64_t quiet_since = last_end_us_ != INT64_MIN ? last_end_us_ : first_look_us_;
+    if (now_us - quiet_since < REST_AFTER_US) return;
+    SDL_LockAudioDevice(device_);
+    bool done = synth_.position() >= synth_.queue_end();
+    SDL_UnlockAudioDevice(device_);
+    if (!done) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
 }
 
 void AudioOut::set_muted(bool muted) {

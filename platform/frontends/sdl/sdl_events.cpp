@@ -43,12 +43,12 @@ void SdlFrontend::handle(const SDL_Event& e, Machine& m) {
             if (k.action != WindowAction::none) {
                 if (e.key.repeat == 0) act(k.action, m);
             } else if (k.key) {
-                m.keyboard.push(*k.key);
+                type(*k.key);
             }
             break;
         }
         case SDL_TEXTINPUT:
-            for (const KeyPress& k : translate_text(e.text.text)) m.keyboard.push(k);
+            for (const KeyPress& k : translate_text(e.text.text)) type(k);
             break;
         default:
             break;

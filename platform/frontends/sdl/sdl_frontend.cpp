@@ -111,8 +111,10 @@ void SdlFrontend::close() {
 void SdlFrontend::tick(Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, m);
-    keep_pace(m);
+    const bool show = keep_pace(m);
     end_notice_when_due();
+    audio_.rest(m.now_us());
+    if (!show) return;
     // Ticks come at frame boundaries; a frame is shown once, and only when
     // something on it changed.
     std::int64_t frame_index = m.frame_index_at(m.now_ns());
@@ -121,11 +123,47 @@ void SdlFrontend::tick(Machine& m) {
     present(m.screen.data());
 }
 
-void SdlFrontend::keep_pace(Machine& m) {
-    auto due = pace_->due(m.now_us());
-    // Sleep in the event queue so the window stays alive while we wait.
-    for (auto now = clock_.now(); now < due; now = clock_.now()) {
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+bool SdlFrontend::frame_changed(const std::uint8_t* frame) const {
+    return redraw_ || std::memcmp(frame, shown_, Screen::BYTES) != 0;
+}
+
+void SdlFrontend::type(const KeyPress& k) {
+    Machine& m = machine();
+    pace_->key_typed(m.now_us());
+    m.keyboard.push(k);
+    woken_by_key_ = true;
+}
+
+bool SdlFrontend::keep_pace(Machine& m) {
+    const std::uint8_t* frame = m.screen.data();
+    if (held_frame_.held()) {
+        // Back as it was shown: it stood for less than a frame.
+        if (redraw_ || !held_frame_.went_back(shown_, frame)) {
+            Pace::Moment found;
+            found.changed = true;
+            wait_until(pace_->wait_until(held_frame_.machine_us(), found), m);
+            present(held_frame_.frame());
+        }
+        held_frame_.drop();
+    }
+    Pace::Moment moment;
+    moment.changed = frame_changed(frame);
+    moment.sounding = audio_.sounding(m.now_us());
+    moment.busy = title_reset_at_.has_value();
+    if (moment.changed && !redraw_ && pace_->may_hold(moment)) {
+        held_frame_.hold(frame, m.now_us());
+        return false;
+    }
+    wait_until(pace_->wait_until(m.now_us(), moment), m);
+    return true;
+}
+
+void SdlFrontend::wait_until(Pace::Steady::time_point until, Machine& m) {
+    woken_by_key_ = false;
+    // Sleep in the event queue so the window stays alive while we wait; a
+    // key ends the wait, so that the game answers it at once.
+    for (auto now = clock_.now(); now < until && !woken_by_key_; now = clock_.now()) {
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
             handle(e, m);

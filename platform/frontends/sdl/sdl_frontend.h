@@ -38,7 +38,10 @@ class SdlFrontend : public Frontend {
 
     bool open(const Options& o, std::string* error);
     void tick(Machine& m) override;
-    void tone(const Tone& t) override { audio_.play(t, machine().now_us()); }
+    void tone(const Tone& t) override {
+        std::int64_t now_us = machine().now_us();
+        audio_.play(t, now_us, pace_ ? pace_->wall_ns_at(now_us) : 0);
+    }
     double start_epoch_seconds() const override {
         return pace_ ? pace_->start_epoch_seconds() : 0.0;
     }
@@ -47,11 +50,22 @@ class SdlFrontend : public Frontend {
     bool notice(const std::string& text) override;
     void close() override;
 
+    // How many frames went to the screen so far (for tests: an unchanged
+    // frame is not shown again).
+    std::int64_t frames_presented() const { return frames_presented_; }
+    const AudioOut& audio() const { return audio_; }
+
   private:
     bool open_window(std::string* error);
     void handle(const SDL_Event& e, Machine& m);
     void act(WindowAction a, Machine& m);
-    void keep_pace(Machine& m);
+    // Waits until the frame at hand is due; false when it is held to be
+    // looked at again a frame later, and is not to be shown now.
+    bool keep_pace(Machine& m);
+    void wait_until(Pace::Steady::time_point until, Machine& m);
+    // A key for the game.
+    void type(const KeyPress& k);
+    bool frame_changed(const std::uint8_t* frame) const;
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
@@ -107,6 +121,10 @@ class SdlFrontend : public Frontend {
     Rect bar_rect_{};
     std::vector<std::uint32_t> bar_pixels_;
     SDL_Texture* bar_tex_ = nullptr;
+
+    bool woken_by_key_ = false;
+    HeldFrame held_frame_{Screen::BYTES};
+    std::int64_t frames_presented_ = 0;
 
     const WallClock& clock_;
     std::optional<Pace> pace_;

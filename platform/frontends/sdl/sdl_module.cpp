@@ -17,7 +17,11 @@ class CardSound : public SoundOut {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         return audio_.open(why);
     }
-    void play(const Tone& t, std::int64_t now_us) override { audio_.play(t, now_us); }
+    void play(const Tone& t, std::int64_t now_us, std::int64_t due_ns) override {
+        audio_.play(t, now_us, due_ns);
+    }
+    bool sounding(std::int64_t now_us) const override { return audio_.sounding(now_us); }
+    void rest(std::int64_t now_us) override { audio_.rest(now_us); }
     void set_muted(bool muted) override { audio_.set_muted(muted); }
     void close(int drain_ms) override {
         if (!audio_.is_open()) return;

@@ -64,6 +64,7 @@ void SdlFrontend::present(const std::uint8_t* frame) {
     SDL_RenderCopy(renderer_, stretched ? stretch_tex_ : frame_tex_, nullptr, &dest);
     draw_letterbox(l, out_w, out_h);
     SDL_RenderPresent(renderer_);
+    ++frames_presented_;
 }
 
 void SdlFrontend::present_by_processor(int first_row, int last_row) {
@@ -99,6 +100,7 @@ void SdlFrontend::present_by_processor(int first_row, int last_row) {
     surface_layout_ = l;
     surface_w_ = surface->w;
     surface_h_ = surface->h;
+    ++frames_presented_;
     if (direct && !moved) {
         SDL_Rect changed{l.dest.x, l.dest.y + span.first, l.dest.w, span.last - span.first};
         if (changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);

@@ -62,8 +62,12 @@ class TerminalSound {
         card_ = open_sdl_sound(&why);
         return card_ != nullptr;
     }
-    void play(const Tone& t, std::int64_t now_us) {
-        if (card_ && !muted_) card_->play(t, now_us);
+    void play(const Tone& t, std::int64_t now_us, std::int64_t due_ns) {
+        if (card_ && !muted_) card_->play(t, now_us, due_ns);
+    }
+    bool sounding(std::int64_t now_us) const { return card_ && card_->sounding(now_us); }
+    void rest(std::int64_t now_us) {
+        if (card_) card_->rest(now_us);
     }
     void set_muted(bool muted) {
         muted_ = muted;
@@ -107,14 +111,18 @@ class TerminalFrontend : public Frontend {
     }
 
     void tick(Machine& m) override {
-        keep_pace(m.now_us());
+        const bool show = keep_pace(m);
         take_keys(m);
-        present(m.screen.data());
+        if (show) present(m.screen.data());
+        sound_.rest(m.now_us());
     }
 
     // A terminal bell is one fixed beep, not a speaker: the tunes go to the
     // sound card, or nowhere.
-    void tone(const Tone& t) override { sound_.play(t, machine().now_us()); }
+    void tone(const Tone& t) override {
+        std::int64_t now_us = machine().now_us();
+        sound_.play(t, now_us, pace_.wall_ns_at(now_us));
+    }
 
     double start_epoch_seconds() const override { return pace_.start_epoch_seconds(); }
 
@@ -141,15 +149,55 @@ class TerminalFrontend : public Frontend {
     }
 
   private:
-    void keep_pace(std::int64_t now_us) {
-        auto due = pace_.due(now_us);
-        if (due > pace_.clock().now()) pace_.clock().sleep_until(due);
+    bool changed(const std::uint8_t* frame) const {
+        return redraw_ || std::memcmp(frame, last_frame_, Screen::BYTES) != 0;
+    }
+
+    // Waits until the frame at hand is due; false when it is held to be
+    // looked at again a frame later (see HeldFrame), and is not to be shown
+    // now.
+    bool keep_pace(Machine& m) {
+        const std::uint8_t* frame = m.screen.data();
+        if (held_frame_.held()) {
+            // Back as it was shown: it stood for less than a frame.
+            if (redraw_ || !held_frame_.went_back(last_frame_, frame)) {
+                Pace::Moment found;
+                found.changed = true;
+                wait_until(pace_.wait_until(held_frame_.machine_us(), found));
+                present(held_frame_.frame());
+            }
+            held_frame_.drop();
+        }
+        Pace::Moment moment;
+        moment.changed = changed(frame);
+        moment.sounding = sound_.sounding(m.now_us());
+        moment.busy = !input_.empty() || Clock::now() < hint_until_;
+        if (moment.changed && !redraw_ && pace_.may_hold(moment)) {
+            held_frame_.hold(frame, m.now_us());
+            return false;
+        }
+        wait_until(pace_.wait_until(m.now_us(), moment));
+        return true;
+    }
+
+    void wait_until(Pace::Steady::time_point until) {
+        const WallClock& clock = pace_.clock();
+        if (&clock != &system_wall_clock()) {
+            if (until > clock.now()) clock.sleep_until(until);
+            return;
+        }
+        // A key, or the terminal changing size, ends the wait at once.
+        for (auto now = clock.now(); now < until; now = clock.now()) {
+            auto ms = std::chrono::ceil<milliseconds>(until - now).count();
+            if (tty_.wait_input(static_cast<int>(ms))) break;
+        }
     }
 
     void take_keys(Machine& m) {
         std::string fresh = tty_.read_available();
         auto now = Clock::now();
         if (!fresh.empty()) {
+            pace_.key_typed(m.now_us());
             input_ += fresh;
             last_input_ = now;
         }
@@ -325,6 +373,7 @@ class TerminalFrontend : public Frontend {
     std::vector<std::string> held_;  // the reports to print after the run
     bool title_pushed_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};
+    HeldFrame held_frame_{Screen::BYTES};
     std::string out_;
     std::string input_;
     Clock::time_point last_input_{};

@@ -1,5 +1,6 @@
 #include "platform/frontends/terminal/terminal_tty.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -124,6 +125,11 @@ bool Tty::size_changed(int& cols, int& rows) {
         rows = 24;
     }
     return true;
+}
+
+bool Tty::wait_input(int timeout_ms) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&p, 1, timeout_ms) != 0;
 }
 
 std::string Tty::read_available() {

@@ -21,6 +21,9 @@ class Tty {
     // The terminal's size in cells; true when it changed since last asked
     // (and on the first call).
     bool size_changed(int& cols, int& rows);
+    // Waits at most timeout_ms for a key (or a signal, such as the terminal
+    // being resized); true when woken before the time was up.
+    bool wait_input(int timeout_ms);
     // Whatever bytes are waiting, without blocking.
     std::string read_available();
     // Writes everything, retrying short writes.
