@@ -3,14 +3,15 @@
 same run: the site's size compressed (nuppel.wasm + nuppel.js, gzip -9),
 the time from navigation to the first picture on the canvas in headless
 Chromium (median and slowest of several fresh profiles), the idle CPU of the
-tab in the care loop beside the native window over the same seconds, and the
+tab in the care loop beside the native window over the same seconds (the
+sleeping pet of bench/cpu_idle.sh in both, imported into the page), and the
 headless speed of a ten-minute care run under Node beside the native one.
 
     bench/web.py BUILD_DIR BUILD_WEB_DIR [SECONDS]
 
 Needs script/web's build, Chromium, chromedriver and Selenium (as the
 browser tests do) and an X display for the window (script/bench gives it
-one). Figures go to stdout, and as "KEY VALUE" lines to the file that
+one, and xdotool). Figures go to stdout, and as "KEY VALUE" lines to the file that
 NUPPEL_BENCH_RESULTS names.
 """
 import gzip
@@ -108,6 +109,26 @@ def headless_run(cmd, pet, home, script, span):
     return (float(last[0]) + float(last[2])) / wall
 
 
+# The warm-up after the title, as bench/cpu_idle.sh has it.
+WARMUP = 20
+
+
+def sleeping_pet(nuppel, home, scratch):
+    """The pet of bench/cpu_idle.sh: hatched, fed, the light out and a minute
+    to fall asleep, by two headless runs that end about now."""
+    hatch = os.path.join(scratch, "hatch.txt")
+    with open(hatch, "w") as f:
+        f.write("wait 20\nkey ESC\nwait 30\n")
+    asleep = os.path.join(scratch, "asleep.txt")
+    with open(asleep, "w") as f:
+        f.write("wait 15\n" + "key 1\nwait 6\n" * 5 + "key 5\nwait 80\nkey ESC\nwait 30\n")
+    env = dict(os.environ, NUPPEL_HOME="")
+    for script, ago in ((hatch, 300), (asleep, 220)):
+        start = time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(time.time() - ago))
+        subprocess.run([nuppel, "--headless", "--home", home, "--start", start,
+                        "--script", script], check=True, capture_output=True, env=env)
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -130,21 +151,48 @@ def main():
         result("web_first_picture_ms", "%.0f" % statistics.median(firsts))
         result("web_first_picture_slowest_ms", "%.0f" % max(firsts))
 
-        # A first start in both: the egg hatches during the warm-up, then
-        # the pet waits in the care loop.
+        # The pet of bench/cpu_idle.sh, asleep in the dark room, in both:
+        # nothing sounds, only the panel clock turns. The window starts on a
+        # copy of it, the tab imports it as the page's export would bring
+        # it; a key ends the title in each, and the warm-up lets the
+        # greeting pass.
+        pet = os.path.join(scratch, "asleep")
+        sleeping_pet(nuppel, pet, scratch)
+        shutil.copytree(pet, os.path.join(scratch, "window"))
+        tar = os.path.join(scratch, "asleep.tar")
+        browser_test.game_tar(pet, tar)
         window = subprocess.Popen([nuppel, "--frontend", "sdl", "--home",
                                    os.path.join(scratch, "window")],
                                   env=dict(os.environ, NUPPEL_HOME="", SDL_AUDIODRIVER="dummy"),
                                   stderr=subprocess.DEVNULL)
         page = env.page()
         page.wait_running()
+        with open(os.path.join(pet, "geboren.npl"), "rb") as f:
+            born = f.read()
+        page.import_file(tar)
+        page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
+                  page.files().get("geboren.npl") == born, 60)
+        browser_test.through_title(page)
+        window_id = subprocess.run(["xdotool", "search", "--sync", "--pid", str(window.pid),
+                                    "--class", "nuppel"], capture_output=True, text=True,
+                                   timeout=30, check=True).stdout.split()[0]
+        time.sleep(2)
+        subprocess.run(["xdotool", "key", "--window", window_id, "space"], check=True)
+        time.sleep(WARMUP)
         browser = page.d.service.process.pid
-        page.wait("the care loop", lambda: page.state().get("machineMs", 0) > 40000, 120)
         tab, native = cpu_over(seconds, [lambda: descendants(browser), lambda: [window.pid]])
-        print("idle care loop: the tab (all of Chromium) %.2f %% of one core, "
-              "the native window beside it %.2f %%" % (tab, native))
+        ratio = tab / native if native > 0 else float("inf")
+        print("idle care loop, the pet asleep: the tab (all of Chromium) %.2f %% of one core, "
+              "the native window beside it %.2f %%: %.1f x native (goal <= 2 x)"
+              % (tab, native, ratio))
         result("web_idle_tab_pct", "%.2f" % tab)
         result("web_idle_window_pct", "%.2f" % native)
+        result("web_idle_ratio", "%.2f" % ratio)
+        window.terminate()
+        window.wait()
+        window = None
+        page.close()
+        env.pages.remove(page)
 
         # The ten-minute care run of bench/headless_speed.sh, on the same pet.
         span = 600

@@ -4,7 +4,9 @@
 // call is in site/nuppel.js (window.nuppelPage).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,10 +34,20 @@ EM_JS(int, page_present, (), {
 EM_JS(void, page_show, (const std::uint8_t* rgba, int bytes), {
     window.nuppelPage.show(HEAPU8.subarray(rgba, rgba + bytes));
 });
-// The machine's time at this turn, which the page keeps beside its own
-// clock for those who compare the two.
+// The machine's time as it stands on the wall now, which the page keeps
+// beside its own clock for those who compare the two.
 EM_JS(void, page_time, (double machine_ms), {
     window.nuppelPage.time(machine_ms);
+});
+// A turn for the browser of at most `ms`: 1 when a key, a click or the
+// mute button ended it early.
+EM_ASYNC_JS(int, page_wait, (double ms), {
+    return await window.nuppelPage.wait(ms);
+});
+// Nothing has sounded for a while: the page lets go of its audio, which
+// the next note takes up again.
+EM_JS(void, page_rest, (), {
+    window.nuppelPage.rest();
 });
 // The next key the page collected as its script name ("ESC", "a"), written
 // into buf; 0 when none is waiting.
@@ -88,13 +100,9 @@ class PageClock : public WallClock {
     }
     void sleep_until(Steady::time_point t) const override {
         auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now()).count();
-        emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+        page_wait(ms > 0 ? static_cast<double>(ms) : 0.0);
     }
 };
-
-double page_ms(WallClock::Steady::time_point t) {
-    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
-}
 
 class WebFrontend : public Frontend {
   public:
@@ -106,43 +114,21 @@ class WebFrontend : public Frontend {
     }
 
     void tick(Machine& m) override {
-        // A frame goes to the canvas only when something on it changed: the
-        // care loop mostly waits, and so does the tab.
-        const std::uint8_t* px = m.screen.data();
-        if (!shown_ || std::memcmp(px, last_.data(), last_.size()) != 0) {
-            std::memcpy(last_.data(), px, last_.size());
-            shown_ = true;
-            const auto& pal = palette_rgb();
-            for (int i = 0; i < Screen::W * Screen::H; ++i) {
-                const Rgb& c = pal[px[i]];
-                rgba_[i * 4] = c.r;
-                rgba_[i * 4 + 1] = c.g;
-                rgba_[i * 4 + 2] = c.b;
-                rgba_[i * 4 + 3] = 255;
-            }
-            page_show(rgba_.data(), static_cast<int>(rgba_.size()));
-        }
-        page_time(static_cast<double>(m.now_us()) / 1000.0);
-        char name[32];
-        while (page_next_key(name, sizeof name) != 0) {
-            std::vector<ScriptStep> steps;
-            std::string why;
-            if (parse_script(std::string("key ") + name + "\n", &steps, &why) &&
-                steps.size() == 1) {
-                m.keyboard.push(steps[0].key);
-            }
-        }
-        if (page_mute_presses() % 2 == 1) toggle_mute();
-        // Always a turn for the browser at each frame, even while the game
-        // is behind.
-        due_ = pace_.due(m.now_us());
-        due_us_ = m.now_us();
-        clock_.sleep_until(due_);
+        const bool show = keep_pace(m);
+        take_keys(m);
+        if (show) present(m.screen.data());
+        rest(m.now_us());
     }
     void tone(const Tone& t) override {
-        // On the page's clock as the pace last set it.
-        double start_ms = page_ms(due_) + static_cast<double>(t.start_us - due_us_) / 1000.0;
+        // On the page's clock as the pace places machine time.
+        std::int64_t now_us = machine().now_us();
+        double start_ms = static_cast<double>(pace_.wall_ns_at(now_us)) / 1e6 +
+                          static_cast<double>(t.start_us - now_us) / 1000.0;
         page_tone(start_ms / 1000.0, t.freq_hz, static_cast<double>(t.duration_us) / 1e6);
+        if (t.freq_hz > 0 && t.duration_us > 0) {
+            last_end_us_ = std::max(last_end_us_, t.start_us + t.duration_us);
+            resting_ = false;
+        }
     }
     double start_epoch_seconds() const override { return pace_.start_epoch_seconds(); }
     // The browser's print dialog is the printer: the page in a monospace
@@ -163,6 +149,99 @@ class WebFrontend : public Frontend {
     void close() override { page_saved(); }
 
   private:
+    // Waits until the frame at hand is due, as the window does; false when
+    // it is held to be looked at again a frame later (see HeldFrame), and
+    // is not to be shown now.
+    bool keep_pace(Machine& m) {
+        const std::uint8_t* frame = m.screen.data();
+        if (held_frame_.held()) {
+            // Back as it was shown: it stood for less than a frame.
+            if (!shown_ || !held_frame_.went_back(last_.data(), frame)) {
+                Pace::Moment found;
+                found.changed = true;
+                wait_until(pace_.wait_until(held_frame_.machine_us(), found),
+                           held_frame_.machine_us());
+                present(held_frame_.frame());
+            }
+            held_frame_.drop();
+        }
+        Pace::Moment moment;
+        moment.changed = !shown_ || std::memcmp(frame, last_.data(), last_.size()) != 0;
+        moment.sounding = sounding(m.now_us());
+        if (moment.changed && shown_ && pace_.may_hold(moment)) {
+            held_frame_.hold(frame, m.now_us());
+            return false;
+        }
+        wait_until(pace_.wait_until(m.now_us(), moment), m.now_us());
+        return true;
+    }
+
+    // One turn for the browser until `until`, ended early by a key or a
+    // click. While machine time runs on ahead, or catches up, the loop
+    // still gives the browser a turn once a frame of the wall's, so that
+    // the page keeps drawing and taking keys.
+    void wait_until(Pace::Steady::time_point until, std::int64_t machine_us) {
+        auto now = clock_.now();
+        if (until <= now && now - last_turn_ < TURN_EVERY) return;
+        bool woken = false;
+        do {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            woken = page_wait(ms > 0 ? static_cast<double>(ms) : 0.0) != 0;
+            now = clock_.now();
+        } while (now < until && !woken);
+        last_turn_ = now;
+        // The moment this machine time is on the wall, for the page to
+        // compare the two clocks; not one woken early, nor one run ahead.
+        if (now >= until) page_time(static_cast<double>(machine_us) / 1000.0);
+    }
+
+    void take_keys(Machine& m) {
+        char name[32];
+        while (page_next_key(name, sizeof name) != 0) {
+            std::vector<ScriptStep> steps;
+            std::string why;
+            if (parse_script(std::string("key ") + name + "\n", &steps, &why) &&
+                steps.size() == 1) {
+                pace_.key_typed(m.now_us());
+                m.keyboard.push(steps[0].key);
+            }
+        }
+        if (page_mute_presses() % 2 == 1) toggle_mute();
+    }
+
+    // The canvas gets a picture only when something on it changed: the
+    // care loop mostly waits, and so does the tab.
+    void present(const std::uint8_t* px) {
+        if (shown_ && std::memcmp(px, last_.data(), last_.size()) == 0) return;
+        std::memcpy(last_.data(), px, last_.size());
+        shown_ = true;
+        const auto& pal = palette_rgb();
+        for (int i = 0; i < Screen::W * Screen::H; ++i) {
+            const Rgb& c = pal[px[i]];
+            rgba_[i * 4] = c.r;
+            rgba_[i * 4 + 1] = c.g;
+            rgba_[i * 4 + 2] = c.b;
+            rgba_[i * 4 + 3] = 255;
+        }
+        page_show(rgba_.data(), static_cast<int>(rgba_.size()));
+    }
+
+    // A little beyond the last note's end in machine time, as the window
+    // counts it: the page may still be playing it.
+    bool sounding(std::int64_t now_us) const {
+        return !muted_ && last_end_us_ != INT64_MIN && now_us < last_end_us_ + 100'000;
+    }
+    // The page's audio is let go after the window's while of silence, as
+    // the window lets go of the sound card; the next note takes it up.
+    void rest(std::int64_t now_us) {
+        if (resting_) return;
+        if (first_look_us_ == INT64_MIN) first_look_us_ = now_us;
+        const std::int64_t quiet_since = last_end_us_ != INT64_MIN ? last_end_us_ : first_look_us_;
+        if (now_us - quiet_since < REST_AFTER_US) return;
+        page_rest();
+        resting_ = true;
+    }
+
     // Kept for the next visit as the window keeps it, in the game
     // directory, which goes to IndexedDB at once.
     void toggle_mute() {
@@ -173,10 +252,16 @@ class WebFrontend : public Frontend {
         if (write_window_settings(game_directory(), s)) page_saved();
     }
 
+    static constexpr auto TURN_EVERY = std::chrono::microseconds(1'000'000 / 70);
+    static constexpr std::int64_t REST_AFTER_US = 2'000'000;
+
     PageClock clock_;
     Pace pace_;
-    WallClock::Steady::time_point due_ = clock_.now();
-    std::int64_t due_us_ = machine().now_us();
+    WallClock::Steady::time_point last_turn_ = clock_.now();
+    HeldFrame held_frame_{Screen::BYTES};
+    std::int64_t last_end_us_ = INT64_MIN;
+    std::int64_t first_look_us_ = INT64_MIN;
+    bool resting_ = false;
     bool shown_ = false;
     bool muted_ = false;
     std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);

@@ -35,26 +35,40 @@
     if (e.key.length === 1 && e.key >= " " && e.key <= "~") return e.key;
     return null;
   }
+  // The game lets go of the audio after a while of silence, as of the sound
+  // card in the window (its clock would otherwise wake the computer for
+  // nothing), and its next note takes it up again.
+  let resting = false;
+  let resumed = null;
   function startAudio() {
-    if (!audio) audio = new AudioContext();
-    if (audio.state === "suspended") audio.resume();
+    if (!audio) {
+      audio = new AudioContext();
+      if (resting) audio.suspend();
+    }
+    if (audio.state === "suspended" && !resting) audio.resume();
+  }
+  // The game's wait for its next frame, cut short by what the player does.
+  let wake = null;
+  function woken() {
+    if (wake) wake(1);
   }
   function press(name) {
     startAudio();
     keys.push(name);
+    woken();
   }
   window.addEventListener("keydown", (e) => {
     if (e.target instanceof HTMLInputElement) return;
     if (e.key === "F11") { e.preventDefault(); toggleFullscreen(); return; }
     if (e.key === "F12") { e.preventDefault(); downloadScreenshot(); return; }
-    if (e.key === "F10") { e.preventDefault(); mutePresses++; return; }
+    if (e.key === "F10") { e.preventDefault(); mutePresses++; woken(); return; }
     const name = keyName(e);
     if (name === null) return;
     // The page never scrolls or leaves the canvas on a game's key.
     e.preventDefault();
     press(name);
   });
-  canvas.addEventListener("pointerdown", () => { startAudio(); canvas.focus(); });
+  canvas.addEventListener("pointerdown", () => { startAudio(); canvas.focus(); woken(); });
 
   // ---- keys on a touch screen ----
   // A tap is one key press; a held arrow repeats as a held key does.
@@ -97,7 +111,7 @@
     document.title = muted ? "Nuppelchen – stumm" : "Nuppelchen";
     state.muted = muted;
   }
-  $("mutebutton").addEventListener("click", () => { mutePresses++; canvas.focus(); });
+  $("mutebutton").addEventListener("click", () => { mutePresses++; canvas.focus(); woken(); });
   showMute();
   function download(name, blob) {
     const a = document.createElement("a");
@@ -399,6 +413,27 @@
       state.machineMs = machineMs;
       state.pageMs = performance.now();
     },
+    // Resolves with 0 after ms, or with 1 at once when a key, a click or
+    // the mute button comes first.
+    wait(ms) {
+      return new Promise((resolve) => {
+        if (keys.length || mutePresses) {
+          resolve(1);
+          return;
+        }
+        const timer = setTimeout(() => { wake = null; resolve(0); }, ms);
+        wake = (why) => {
+          clearTimeout(timer);
+          wake = null;
+          resolve(why);
+        };
+      });
+    },
+    rest() {
+      resting = true;
+      state.audioResting = true;
+      if (audio && audio.state === "running") audio.suspend();
+    },
     nextKey() { return keys.length ? keys.shift() : null; },
     mutePresses() {
       const n = mutePresses;
@@ -413,6 +448,20 @@
     tone(start, freq, duration) {
       state.tones++;
       if (!audio || muted || freq <= 0 || duration <= 0) return;
+      if (resting) {
+        resting = false;
+        state.audioResting = false;
+        resumed = audio.resume();
+      }
+      // A note that comes while the audio takes up again is placed by its
+      // clock once it runs.
+      if (audio.state !== "running" && resumed) {
+        resumed.then(() => this.play(start, freq, duration));
+        return;
+      }
+      this.play(start, freq, duration);
+    },
+    play(start, freq, duration) {
       const at = audio.currentTime + Math.max(0, start - performance.now() / 1000);
       const osc = audio.createOscillator();
       osc.type = "square";
