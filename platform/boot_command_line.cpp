@@ -83,7 +83,9 @@ constexpr std::array<OptionChoice, 17> OPTIONS = {{
      [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }, false,
      "the version"},
     {"--kept", "", [](CommandLine& c, const std::string&, std::string*) { return c.kept = true; },
-     false, "list the records put aside as nuppel.alt.N: number, age, saved, why"},
+     false,
+     "list the records put aside as nuppel.alt.N:\n"
+     "number, age, saved, why"},
     {"--restore", "N",
      [](CommandLine& c, const std::string& v, std::string* error) {
          if (v.empty()) {
@@ -93,7 +95,9 @@ constexpr std::array<OptionChoice, 17> OPTIONS = {{
          c.restore = v;
          return true;
      },
-     false, "bring back record N of --kept (the current one is put aside first)"},
+     false,
+     "bring back record N of --kept (the current\n"
+     "one is put aside first)"},
     {"--status", "",
      [](CommandLine& c, const std::string&, std::string*) { return c.status = true; }, false,
      "how the pet is doing as a start now would\n"
@@ -102,7 +106,9 @@ constexpr std::array<OptionChoice, 17> OPTIONS = {{
      "0 alive, 3 dead, 1 no pet. --start \"YYYY-MM-DD\n"
      "HH:MM:SS\" looks as at that moment"},
     {"--json", "", [](CommandLine& c, const std::string&, std::string*) { return c.json = true; },
-     false, "with --status: one JSON object instead of the text"},
+     false,
+     "with --status: one JSON object instead of\n"
+     "the text"},
     {"--headless", "",
      [](CommandLine& c, const std::string&, std::string*) {
          c.options.frontend = "headless";

@@ -187,7 +187,7 @@ class WebFrontend : public Frontend {
 
 std::unique_ptr<Frontend> make_sdl_frontend(const Options& o, std::string* error) {
     if (page_present() == 0) {
-        *error = "keine Seite zum Zeichnen (das Spiel im Browser läuft in seiner Webseite)";
+        *error = "das Spiel im Browser läuft nur in seiner Webseite";
         return nullptr;
     }
     return std::make_unique<WebFrontend>(o);
