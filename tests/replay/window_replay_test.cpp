@@ -57,10 +57,10 @@ class WindowRecording : public RecordingTest, public ::testing::Test {
 
     std::vector<std::string> window_env() const {
         // F12 pictures go into a home of the test's own, never a real one.
+        // A fresh one for each test: a pictures folder left from an earlier
+        // run would number the picture on.
         return {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                "HOME=" +
-                    (fs::path(::testing::TempDir()) / ("nuppel-player-" + std::to_string(getpid())))
-                        .string()};
+                "HOME=" + (harness.home() / "player").string()};
     }
     // nuppel in the window, recording; the window's id once it is there.
     int start_recording() {

@@ -365,8 +365,7 @@ def through_title(page):
 
 def case_play(env):
     """The egg hatches on the canvas as natively; typed keys feed the pet and
-    open the games menu; every save is in IndexedDB at once, so a reload
-    brings the same pet back."""
+    open the games menu; every save is in IndexedDB at once."""
     home = tempfile.mkdtemp()
     shots = native_run(env.nuppel, home,
                        ["wait 30", "shot room", "key 1", "wait 3", "shot fed", "key 1", "wait 3",
@@ -399,10 +398,16 @@ def case_play(env):
     heads = {shots[n][:band] for n in ("menu1", "menu2", "menu3")} - {shots["fed"][:band]}
     if not heads:
         raise Failure("the native game shows no games menu")
+    # Three meals more, as the native run had: the room reads one waiting key
+    # after the other, as from a keyboard's buffer.
+    for meal in range(3):
+        page.keys("1")
     for tries in range(6):
         page.keys("2")
         try:
-            page.wait("the games menu", lambda: page.canvas()[:band] in heads, 4)
+            # The meals waiting before it are eaten first.
+            page.wait("the games menu", lambda: page.canvas()[:band] in heads,
+                      30 if tries == 0 else 4)
             break
         except Failure:
             if tries == 5:
@@ -411,6 +416,28 @@ def case_play(env):
     menu = page.canvas()
     page.keys("ENTER")
     page.wait("a game to start", lambda: page.canvas()[:band] != menu[:band], 20)
+    # Every save of the run so far (the egg's, the newborn's) is in IndexedDB.
+    page.wait("every file of the game directory in IndexedDB",
+              lambda: page.stored_files() == page.files() and page.files(), 10)
+
+
+def case_reload(env):
+    """Every file the game writes is in IndexedDB at once, so a reload brings
+    the same pet back, past the title, which says "nein" again once it is
+    over. (A pet of its own, imported: the hatching is the play case's.)"""
+    home = native_pet(env)
+    tar = os.path.join(env.work, "native.tar")
+    game_tar(home, tar)
+    files = dir_files(home)
+    shutil.rmtree(home)
+    page = env.page()
+    page.wait_running()
+    page.import_file(tar)
+    page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
+              page.files().get("geboren.npl") == files["geboren.npl"], 30)
+    through_title(page)
+    page.wait_room("the imported pet in its room", second_start_shot(env.nuppel, files))
+    # The title's switch file and the rest written through at once.
     page.wait("every file of the game directory in IndexedDB",
               lambda: page.stored_files() == page.files() and page.files(), 10)
     kept = page.stored_files()
@@ -477,8 +504,8 @@ def case_transfer(env):
     for n in os.listdir(env.downloads):
         os.remove(os.path.join(env.downloads, n))
     page.d.find_element("id", "exportbutton").click()
-    exported = page.wait("the exported file", lambda: [
-        n for n in os.listdir(env.downloads) if n.endswith(".tar")], 10)[0]
+    exported = page.wait("the exported file",
+                         lambda: finished_downloads(env.downloads, "nuppel", 1), 10)[0]
     path = os.path.join(env.downloads, exported)
     with tarfile.open(path) as t:
         names = sorted(m.name for m in t.getmembers() if m.isfile())
@@ -493,6 +520,19 @@ def case_transfer(env):
     fresh.wait_room("the pet in the fresh profile's room", room)
     kept_pet(fresh, files)
     shutil.rmtree(home)
+
+
+def finished_downloads(folder, prefix, count):
+    """The names of `count` downloads starting with `prefix`, sorted, once
+    the browser has finished them all; None before. Chromium reserves a
+    download's name with an empty file at once and writes a .crdownload
+    beside it, renamed over the name at the end."""
+    names = os.listdir(folder)
+    if any(n.endswith(".crdownload") for n in names):
+        return None
+    done = sorted(n for n in names if n.startswith(prefix) and
+                  os.path.getsize(os.path.join(folder, n)) > 0)
+    return done if len(done) >= count else None
 
 
 def shots_png_like():
@@ -609,9 +649,8 @@ def case_print(env):
             printed = page.wait("the print dialog", lambda: page.js("return window.printedText"))
             if printed.replace("\r\n", "\n") != native_text:
                 raise Failure("the print dialog got %r, the keepsake is %r" % (printed, native_text))
-            got = page.wait("the keepsake as downloads", lambda: sorted(
-                n for n in os.listdir(env.downloads) if n.startswith("grabstein-") and
-                not n.endswith(".crdownload")) if len(os.listdir(env.downloads)) >= 2 else None, 20)
+            got = page.wait("the keepsake as downloads",
+                            lambda: finished_downloads(env.downloads, "grabstein-", 2), 20)
             if [n[-4:] for n in got] != [".png", ".txt"]:
                 raise Failure("the downloads are %r" % got)
             with open(os.path.join(env.downloads, got[1]), "rb") as f:
@@ -677,8 +716,8 @@ def case_mute(env):
         mute_shown(page, on)
 
 
-CASES = {"play": case_play, "transfer": case_transfer, "touch": case_touch, "print": case_print,
-         "tabs": case_tabs, "mute": case_mute}
+CASES = {"play": case_play, "reload": case_reload, "transfer": case_transfer,
+         "touch": case_touch, "print": case_print, "tabs": case_tabs, "mute": case_mute}
 
 
 class Env:
