@@ -57,12 +57,9 @@ int list_kept_records(std::string& listing) {
         }
     }
     if (listing.empty()) {
-        listing = "Keine beiseitegelegten Stände (no records kept aside).\n";
+        listing = "Keine beiseitegelegten Stände.\n";
     } else {
-        listing =
-            "Beiseitegelegte Stände (records kept aside); zurückholen mit nuppel --restore "
-            "NUMMER:\n" +
-            listing;
+        listing = "Beiseitegelegte Stände; zurückholen mit nuppel --restore NUMMER:\n" + listing;
     }
     return 0;
 }

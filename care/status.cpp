@@ -241,55 +241,83 @@ std::string line(std::string_view label, const std::string& value) {
     return out + value + "\n";
 }
 
+// "1 day", "4 days".
+std::string english_days(int days) {
+    return std::to_string(days) + (days == 1 ? " day" : " days");
+}
+
+// The German lines first, each in German alone; then the same in English
+// for a player without German, so that no line mixes the two.
 std::string text_report(const Report& r) {
     if (r.kind == Report::Kind::NONE) {
         return "Hier lebt kein Nuppelchen; der nächste Start lässt ein neues schlüpfen.\n"
-               "(No pet here yet: the next start hatches one.)\n";
+               "In English: no pet lives here yet; the next start hatches one.\n";
     }
     std::string out = "Nuppelchen am " + german_date(r.date) + " um " + r.time +
                       ", wie ein Start es jetzt fände:\n";
     if (r.kind == Report::Kind::EGG) {
-        return out + line("Stufe:", "Ei (egg): beim nächsten Start schlüpft das Küken.");
+        return out + line("Stufe:", "Ei; beim nächsten Start schlüpft das Küken.") +
+               "In English: an egg; the chick hatches at the next start.\n";
     }
     const PetState& p = r.pet;
     StageName stage = stage_name(r);
+    const bool dead = r.kind == Report::Kind::DEAD;
     if (r.record == "home") {
         out +=
             "  Aus nuppel.npl im Spielverzeichnis: die zweite Kopie ist älter oder nicht\n"
             "  lesbar, ein Start nähme diese.\n";
     }
-    if (r.kind == Report::Kind::DEAD) {
-        out += "  Das Nuppelchen ist tot (the pet has died); der nächste Start nimmt Abschied.\n";
-    } else {
-        out += "  Das Nuppelchen lebt (alive).\n";
-    }
+    out += dead ? "  Das Nuppelchen ist tot; der nächste Start nimmt Abschied.\n"
+                : "  Das Nuppelchen lebt.\n";
     out += line("Alter:", std::to_string(p.age_days) + (p.age_days == 1 ? " Tag, " : " Tage, ") +
-                              stage.german + " (" + stage.english + ")");
+                              stage.german);
     out += line("Gewicht:", std::to_string(p.weight));
-    out += line("Herzen:", std::to_string(p.happiness) + " von 5 (hearts)");
-    out += line("Futter:", std::to_string(p.satiety) + " (food)");
-    out += line("Befinden:", is_ill(p) ? "krank (ill)" : "gesund (well)");
-    out += line("Schlaf:", is_set(p.asleep) ? "schläft (asleep)" : "wach (awake)");
-    out += line("Letzter Besuch:", german_date(p.saved_date) + " " +
-                                       (p.saved_time.empty() ? "" : printable(p.saved_time)));
+    out += line("Herzen:", std::to_string(p.happiness) + " von 5");
+    out += line("Futter:", std::to_string(p.satiety));
+    out += line("Befinden:", is_ill(p) ? "krank" : "gesund");
+    out += line("Schlaf:", is_set(p.asleep) ? "schläft" : "wach");
+    const std::string last_visit =
+        german_date(p.saved_date) + " " + (p.saved_time.empty() ? "" : printable(p.saved_time));
+    out += line("Letzter Besuch:", last_visit);
     out += line("Vernachlässigung:", std::to_string(p.neglect) + " von " + std::to_string(DEAD_AT) +
-                                         " (neglect; at " + std::to_string(DEAD_AT) +
-                                         " the pet dies)");
-    if (r.kind == Report::Kind::DEAD) return out;
+                                         "; bei " + std::to_string(DEAD_AT) +
+                                         " stirbt das Nuppelchen");
+    if (!dead) {
+        out += "Wegbleiben: die Vernachlässigung beim nächsten Start\n";
+        std::vector<std::string> items;
+        for (const Ahead& a : telling_days(r)) {
+            int more = a.neglect - p.neglect;
+            items.push_back("in " + days_text(a.days) + " " + std::to_string(a.neglect) + " (" +
+                            (more < 0 ? "" : "+") + std::to_string(more) + ")");
+        }
+        if (r.dies_in_days) items.push_back("in " + days_text(*r.dies_in_days) + " tot");
+        out += wrapped(items);
+        out += "Jeder Tag fort kostet 1 Punkt, dazu beim nächsten Start einmal\n";
+        out += wrapped(penalty_steps());
+    }
 
-    out += "Wegbleiben (staying away): die Vernachlässigung beim nächsten Start\n";
-    std::vector<std::string> items;
-    for (const Ahead& a : telling_days(r)) {
-        int more = a.neglect - p.neglect;
-        items.push_back("in " + days_text(a.days) + " " + std::to_string(a.neglect) + " (" +
-                        (more < 0 ? "" : "+") + std::to_string(more) + ")");
+    out += "In English:\n";
+    if (r.record == "home") {
+        out +=
+            "  From nuppel.npl in the game directory: the other copy is older or\n"
+            "  unreadable, and a start would take this one.\n";
     }
-    if (r.dies_in_days) {
-        items.push_back("in " + days_text(*r.dies_in_days) + " tot (dead)");
+    out += wrapped({dead ? "dead, the next start says goodbye" : "alive",
+                    "age " + english_days(p.age_days) + ", " + stage.english,
+                    "weight " + std::to_string(p.weight),
+                    "hearts " + std::to_string(p.happiness) + " of 5",
+                    "food " + std::to_string(p.satiety), is_ill(p) ? "ill" : "well",
+                    is_set(p.asleep) ? "asleep" : "awake", "last visit " + last_visit,
+                    "neglect " + std::to_string(p.neglect) + " of " + std::to_string(DEAD_AT) +
+                        " (at " + std::to_string(DEAD_AT) + " the pet dies)"});
+    if (!dead) {
+        out +=
+            "  Staying away: above, the neglect a start would find after that many days;\n"
+            "  each day costs 1 point, plus once an extra from that many days on.\n";
+        if (r.dies_in_days) {
+            out += "  Left alone, the pet dies after " + english_days(*r.dies_in_days) + " away.\n";
+        }
     }
-    out += wrapped(items);
-    out += "Jeder Tag fort kostet 1 Punkt, dazu beim nächsten Start einmal\n";
-    out += wrapped(penalty_steps());
     return out;
 }
 

@@ -153,15 +153,15 @@ int kept_records(const CommandLine& c, const ProgramInfo& info) {
     const Options& o = c.options;
     if (!info.list_kept || !info.restore_kept) {
         report_problem(std::string(c.kept ? "--kept" : "--restore") + ": " + info.name +
-                       " keeps no records (try --help)");
+                       " hebt keine Stände auf (siehe --help)");
         return 2;
     }
     if (c.kept && c.restore) {
-        report_problem("--kept and --restore one at a time (try --help)");
+        report_problem("--kept und --restore nur einzeln (siehe --help)");
         return 2;
     }
     if (!o.frontend.empty() || !o.record.empty() || !o.replay.empty()) {
-        report_problem("--kept and --restore run no game (try --help)");
+        report_problem("--kept und --restore starten kein Spiel (siehe --help)");
         return 2;
     }
     std::string error;
@@ -208,12 +208,13 @@ double wall_clock_seconds() {
 int show_status(const CommandLine& c, const ProgramInfo& info) {
     const Options& o = c.options;
     if (!info.status) {
-        report_problem("--status: " + info.name + " keeps no pet (try --help)");
+        report_problem("--status: " + info.name + " hat kein Nuppelchen (siehe --help)");
         return 2;
     }
     double epoch = wall_clock_seconds();
     if (!o.start.empty() && !parse_start_time(o.start, &epoch)) {
-        report_problem("--start wants \"YYYY-MM-DD HH:MM:SS\", not '" + o.start + "' (try --help)");
+        report_problem("--start braucht \"YYYY-MM-DD HH:MM:SS\", nicht \"" + o.start +
+                       "\" (siehe --help)");
         return 2;
     }
     std::string error;
@@ -262,7 +263,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
     o.program = info.name;
     std::string error;
     if (!parse_options(argc, argv, &c, &error)) {
-        report_problem(error + " (try --help)");
+        report_problem(error + " (siehe --help)");
         return 2;
     }
     if (c.help) {
@@ -275,8 +276,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const std::funct
     }
     if (headless_without_own_home(o)) {
         report_problem(
-            "--headless plays only in a game directory of its own: give --home DIR or set "
-            "NUPPEL_HOME (the player's pet stays untouched)");
+            "--headless spielt nur in einem eigenen Spielverzeichnis: --home DIR angeben oder "
+            "NUPPEL_HOME setzen (das Nuppelchen des Spielers bleibt unberührt)");
         return 2;
     }
     std::vector<char> cwd(PATH_MAX + 1, '\0');

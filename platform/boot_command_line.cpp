@@ -42,7 +42,7 @@ struct OptionChoice {
 
 bool set_frontend(CommandLine& c, const std::string& v, std::string* error) {
     if (find_frontend(v) == nullptr) {
-        *error = "unknown frontend '" + v + "' (" + frontend_names(", ", " or ") + ")";
+        *error = "unbekanntes Frontend '" + v + "' (" + frontend_names(", ", " oder ") + ")";
         return false;
     }
     c.options.frontend = v;
@@ -51,7 +51,7 @@ bool set_frontend(CommandLine& c, const std::string& v, std::string* error) {
 
 bool set_home(CommandLine& c, const std::string& v, std::string* error) {
     if (v.empty()) {
-        *error = "--home wants a directory";
+        *error = "--home braucht ein Verzeichnis";
         return false;
     }
     c.options.home = v;
@@ -62,7 +62,7 @@ bool set_timeout(CommandLine& c, const std::string& v, std::string* error) {
     char* end = nullptr;
     double s = std::strtod(v.c_str(), &end);
     if (v.empty() || *end != '\0' || !(s >= 0) || s > MAX_TIMEOUT_S) {
-        *error = "--timeout wants seconds, not '" + v + "'";
+        *error = "--timeout braucht Sekunden, nicht '" + v + "'";
         return false;
     }
     c.options.timeout_s = s;
@@ -83,17 +83,21 @@ constexpr std::array<OptionChoice, 17> OPTIONS = {{
      [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }, false,
      "the version"},
     {"--kept", "", [](CommandLine& c, const std::string&, std::string*) { return c.kept = true; },
-     false, "list the records put aside as nuppel.alt.N: number, age, saved, why"},
+     false,
+     "list the records put aside as nuppel.alt.N:\n"
+     "number, age, saved, why"},
     {"--restore", "N",
      [](CommandLine& c, const std::string& v, std::string* error) {
          if (v.empty()) {
-             *error = "--restore wants the number --kept shows";
+             *error = "--restore braucht eine Nummer, die --kept zeigt";
              return false;
          }
          c.restore = v;
          return true;
      },
-     false, "bring back record N of --kept (the current one is put aside first)"},
+     false,
+     "bring back record N of --kept (the current\n"
+     "one is put aside first)"},
     {"--status", "",
      [](CommandLine& c, const std::string&, std::string*) { return c.status = true; }, false,
      "how the pet is doing as a start now would\n"
@@ -102,7 +106,9 @@ constexpr std::array<OptionChoice, 17> OPTIONS = {{
      "0 alive, 3 dead, 1 no pet. --start \"YYYY-MM-DD\n"
      "HH:MM:SS\" looks as at that moment"},
     {"--json", "", [](CommandLine& c, const std::string&, std::string*) { return c.json = true; },
-     false, "with --status: one JSON object instead of the text"},
+     false,
+     "with --status: one JSON object instead of\n"
+     "the text"},
     {"--headless", "",
      [](CommandLine& c, const std::string&, std::string*) {
          c.options.frontend = "headless";
@@ -276,19 +282,19 @@ bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
         }
         const OptionChoice* option = find_option(arg);
         if (option == nullptr) {
-            *error = "unknown option '" + arg + "'";
+            *error = "unbekannte Option '" + arg + "'";
             return false;
         }
         if (!option->value.empty()) {
             if (!has_value) {
                 if (i + 1 >= argc) {
-                    *error = arg + " needs a value";
+                    *error = arg + " braucht einen Wert";
                     return false;
                 }
                 value = argv[++i];
             }
         } else if (has_value) {
-            *error = arg + " takes no value";
+            *error = arg + " nimmt keinen Wert";
             return false;
         }
         if (!option->apply(*c, value, error)) return false;
@@ -298,20 +304,20 @@ bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
     }
     const Options& o = c->options;
     if (c->json && !c->status) {
-        *error = "--json goes with --status";
+        *error = "--json gibt es nur mit --status";
         return false;
     }
     if (c->status) {
         if (scripted || !o.frontend.empty() || !o.record.empty() || !o.replay.empty() || c->kept ||
             c->restore) {
-            *error = "--status runs no game: it takes only --home, --start and --json";
+            *error = "--status startet kein Spiel: dazu passen nur --home, --start und --json";
             return false;
         }
         return true;
     }
     scripted = scripted || start_given;
     if (!o.replay.empty() && (scripted || !o.record.empty() || !o.home.empty())) {
-        *error = "--replay takes its script, start, sound log and files from the recording";
+        *error = "--replay nimmt Skript, Startzeit, Tonprotokoll und Dateien aus der Aufnahme";
         return false;
     }
     if (scripted && o.frontend != "headless") {
@@ -321,10 +327,10 @@ bool parse_options(int argc, char** argv, CommandLine* c, std::string* error) {
         }
         *error = "";
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (i > 0) *error += i + 1 == names.size() ? " and " : ", ";
+            if (i > 0) *error += i + 1 == names.size() ? " und " : ", ";
             *error += names[i];
         }
-        *error += " need --headless";
+        *error += " gehen nur mit --headless";
         return false;
     }
     return true;

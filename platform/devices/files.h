@@ -57,7 +57,7 @@ std::optional<std::string> read_host_file(const std::string& path, std::size_t m
 // Why a file could not be read whole, in words for the message that names it.
 struct ReadRefusal {
     bool missing = false;  // there is no such file (a refusal of its own)
-    std::string why;       // "missing", "unreadable: …", "not a regular file (a folder)", …
+    std::string why;  // "fehlt", "nicht lesbar: …", "keine gewöhnliche Datei (ein Ordner)", …
 };
 // All of a regular file, never cut: one longer than max_bytes is refused as
 // too long, and so is a link (unless followed), a folder, a pipe or a device.

@@ -151,7 +151,7 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
         std::string verb = line.substr(0, sp);
         std::string arg = sp == std::string::npos ? std::string() : trim(line.substr(sp));
         auto fail = [&](const std::string& why) {
-            *error = "line " + std::to_string(line_no) + ": " + why;
+            *error = "Zeile " + std::to_string(line_no) + ": " + why;
             return false;
         };
         if (verb == "wait") {
@@ -159,19 +159,19 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
             auto res = pc::parse_decimal(arg.data(), arg.data() + arg.size(), s);
             if (arg.empty() || res.ec != std::errc() || res.ptr != arg.data() + arg.size() ||
                 !(s >= 0) || !std::isfinite(s) || s > 1e9) {
-                return fail("wait needs a number of seconds >= 0, not '" + arg + "'");
+                return fail("wait braucht Sekunden, eine Zahl ab 0, nicht '" + arg + "'");
             }
             // Held far below the end of the clock's range, however many waits come.
             at_ns = std::min(at_ns + wait_ns(arg, s), MAX_SCRIPT_NS);
         } else if (verb == "key") {
             ScriptStep step;
             step.kind = ScriptStep::KEY;
-            if (!parse_key(arg, &step.key)) return fail("unknown key '" + arg + "'");
+            if (!parse_key(arg, &step.key)) return fail("unbekannte Taste '" + arg + "'");
             step.at_us = (at_ns + 500) / 1000;
             step.line = line_no;
             steps->push_back(step);
         } else if (verb == "stop") {
-            if (!arg.empty()) return fail("stop takes nothing after it, not '" + arg + "'");
+            if (!arg.empty()) return fail("hinter stop steht nichts, nicht '" + arg + "'");
             ScriptStep step;
             step.kind = ScriptStep::STOP;
             step.at_us = (at_ns + 500) / 1000;
@@ -181,13 +181,13 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>* steps, std::
             ScriptStep step;
             step.kind = ScriptStep::SHOT;
             if (!valid_shot_name(arg))
-                return fail("shot needs a plain file name, not '" + arg + "'");
+                return fail("shot braucht einen schlichten Dateinamen, nicht '" + arg + "'");
             step.shot_name = arg;
             step.at_us = (at_ns + 500) / 1000;
             step.line = line_no;
             steps->push_back(step);
         } else {
-            return fail("unknown step '" + verb + "'");
+            return fail("unbekannter Schritt '" + verb + "'");
         }
     }
     return true;

@@ -4,7 +4,7 @@
 namespace pc {
 
 std::unique_ptr<Frontend> make_terminal_frontend(const Options&, std::string* error) {
-    *error = "no terminal in the browser";
+    *error = "kein Terminal im Browser";
     return nullptr;
 }
 

@@ -64,7 +64,7 @@ void set_title_program(ProgramMain main_routine) {
 }
 
 bool run_linked_child(const std::string& exe_path, std::string* error) {
-    if (error != nullptr) *error = exe_path + ": no second process in the browser";
+    if (error != nullptr) *error = exe_path + ": kein zweiter Prozess im Browser";
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/hostile_disk.h"
 
 using testing_support::GameDir;
+using testing_support::has;
 using testing_support::Outcome;
 using testing_support::Record;
 using testing_support::record_lines;
@@ -200,7 +201,10 @@ TEST(RunCourse, TimeoutStopsWithStatusThreeAndStillSavesThePet) {
     dir.install_record(r.lines());
     Outcome o = run_nuppel(dir, "wait 20\n", "2026-12-23 10:00:00", {"--timeout", "20"});
     EXPECT_EQ(o.exit_status, 3);
-    EXPECT_NE(o.stderr_text.find("timeout"), std::string::npos);
+    EXPECT_TRUE(has(
+        o.stderr_text,
+        "nuppel: --timeout: das Skript ist abgearbeitet, und 20 s Maschinenzeit sind vergangen\n"))
+        << o.stderr_text;
     auto lines = record_lines(dir);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_GE(std::stoi(lines[4]), 5) << "left awake: at least the leaving point";
@@ -213,19 +217,21 @@ TEST(RunCourse, BadCommandLinesAndScriptsGiveStatusTwo) {
         const char* expect_in_stderr;
     };
     std::vector<Case> cases = {
-        {{"--frobnicate"}, "", "unknown option"},
-        {{"--frontend", "bogus"}, "", "unknown frontend 'bogus' (sdl, terminal or headless)"},
-        {{"--frontend=headless", "--script", "/nonexistent/s.txt"}, "", "cannot read script"},
-        {{"--headless", "--start", "2026-13-01 10:00:00"}, "", "--start"},
-        {{"--headless", "--timeout", "-1"}, "", "--timeout"},
-        {{"--timeout", "5"}, "", "need --headless"},
-        {{"--frontend", "terminal", "--shots", "x"}, "", "need --headless"},
-        {{"--mute=1"}, "", "--mute takes no value"},
-        {{"--home"}, "", "--home needs a value"},
-        {{"--headless"}, "wait 1\nkey ESCAPE\n", "line 2"},
-        {{"--headless"}, "wait -3\n", "line 1"},
-        {{"--headless"}, "shot ../escape\n", "line 1"},
-        {{"--headless"}, "jump 3\n", "line 1"},
+        {{"--frobnicate"}, "", "unbekannte Option '--frobnicate' (siehe --help)"},
+        {{"--frontend", "bogus"}, "", "unbekanntes Frontend 'bogus' (sdl, terminal oder headless)"},
+        {{"--frontend=headless", "--script", "/nonexistent/s.txt"},
+         "",
+         "Skript /nonexistent/s.txt: fehlt"},
+        {{"--headless", "--start", "2026-13-01 10:00:00"}, "", "--start braucht"},
+        {{"--headless", "--timeout", "-1"}, "", "--timeout braucht Sekunden, nicht '-1'"},
+        {{"--timeout", "5"}, "", "--timeout gehen nur mit --headless"},
+        {{"--frontend", "terminal", "--shots", "x"}, "", "gehen nur mit --headless"},
+        {{"--mute=1"}, "", "--mute nimmt keinen Wert"},
+        {{"--home"}, "", "--home braucht einen Wert"},
+        {{"--headless"}, "wait 1\nkey ESCAPE\n", "Zeile 2: unbekannte Taste 'ESCAPE'"},
+        {{"--headless"}, "wait -3\n", "Zeile 1: wait braucht Sekunden"},
+        {{"--headless"}, "shot ../escape\n", "Zeile 1: shot braucht einen schlichten Dateinamen"},
+        {{"--headless"}, "jump 3\n", "Zeile 1: unbekannter Schritt 'jump'"},
     };
     for (const Case& c : cases) {
         GameDir dir;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,54 @@ std::optional<std::string> jq_value(const std::string& json, const std::string& 
     return r.status == 0 || v == "false" || v == "null" ? std::optional(v) : std::nullopt;
 }
 
+// The words of a line: runs of letters, a byte of a UTF-8 letter counted as one.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words(1);
+    for (char c : line) {
+        bool letter = std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80) != 0;
+        if (letter) {
+            words.back() += c;
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    return words;
+}
+
+// The lines of a screen that carry a word of the other language than the
+// part they stand in: German up to "In English:", English from there on.
+std::vector<std::string> mixed_lines(const std::string& text) {
+    const std::set<std::string> english = {"alive",  "dead",  "hearts",  "food", "well",  "ill",
+                                           "asleep", "awake", "neglect", "egg",  "chick", "child",
+                                           "youth",  "hen",   "days",    "day",  "pet",   "the"};
+    const std::set<std::string> german = {
+        "Tag",        "Tage",  "Tagen", "Herzen",  "Futter",     "lebt",
+        "tot",        "von",   "Ei",    "Kind",    "Küken",      "Huhn",
+        "gesund",     "krank", "wach",  "schläft", "Jugendlich", "Vernachlässigung",
+        "Nuppelchen", "der",   "die",   "das"};
+    std::vector<std::string> mixed;
+    bool in_english = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("In English:", 0) == 0) in_english = true;
+        const std::set<std::string>& other = in_english ? german : english;
+        for (const std::string& w : words_of(line)) {
+            if (other.count(w) != 0) {
+                mixed.push_back(line);
+                break;
+            }
+        }
+    }
+    return mixed;
+}
+
+// Letters a line takes on a terminal: every byte but UTF-8's continuations.
+std::size_t columns_of(const std::string& line) {
+    std::size_t n = 0;
+    for (char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 // ------------------------------------------------- one case per kind of pet
 
 struct StatusCase {
@@ -109,10 +160,15 @@ const StatusCase CASES[] = {
      "pet",
      pet([](Record&) {}),
      0,
-     {"Das Nuppelchen lebt", "4 Tage, Kind (child)", "Gewicht:           22",
-      "Herzen:            3 von 5", "Futter:            2", "gesund (well)", "wach (awake)",
-      "Letzter Besuch:    20.12.2026 09:00:00", "18 von 60",
-      "in 3 Tagen 21 (+3); in 4 Tagen 28 (+10);", "in 15 Tagen tot", "ab 4 Tagen +6"},
+     {"  Das Nuppelchen lebt.\n", "  Alter:             4 Tage, Kind\n",
+      "  Gewicht:           22\n", "  Herzen:            3 von 5\n", "  Futter:            2\n",
+      "  Befinden:          gesund\n", "  Schlaf:            wach\n",
+      "  Letzter Besuch:    20.12.2026 09:00:00\n",
+      "  Vernachlässigung:  18 von 60; bei 60 stirbt das Nuppelchen\n",
+      "in 3 Tagen 21 (+3); in 4 Tagen 28 (+10);", "in 15 Tagen tot\n", "ab 4 Tagen +6;",
+      "\nIn English:\n  alive; age 4 days, child; weight 22; hearts 3 of 5; food 2; well; awake;\n"
+      "  last visit 20.12.2026 09:00:00; neglect 18 of 60 (at 60 the pet dies)\n",
+      "  Left alone, the pet dies after 15 days away.\n"},
      {"\"pet\":\"alive\"", "\"record\":\"root\"", "\"stage\":\"child\"", "\"age_days\":4",
       "\"weight\":22", "\"hearts\":3", "\"food\":2", "\"ill\":false", "\"asleep\":false",
       "\"last_visit\":{\"date\":\"12-20-2026\",\"time\":\"09:00:00\"}", "\"neglect\":18",
@@ -127,7 +183,8 @@ const StatusCase CASES[] = {
          r.satiety = -4;
      }),
      0,
-     {"krank (ill)", "Herzen:            5 von 5", "Futter:            0"},
+     {"  Befinden:          krank\n", "  Herzen:            5 von 5\n", "  Futter:            0\n",
+      "; hearts 5 of 5; food 0; ill; awake;"},
      {"\"ill\":true", "\"hearts\":5", "\"food\":0"}},
     // Three hours after bedtime on the same day it sleeps on.
     {"sleeping",
@@ -137,7 +194,7 @@ const StatusCase CASES[] = {
          r.lights_out = 3;
      }),
      0,
-     {"schläft (asleep)"},
+     {"  Schlaf:            schläft\n", "; well; asleep;"},
      {"\"asleep\":true"}},
     // The same pet a day later: the new day wakes it, a point older.
     {"slept_into_next_day",
@@ -148,14 +205,16 @@ const StatusCase CASES[] = {
          r.saved_date = "12-19-2026";
      }),
      0,
-     {"wach (awake)", "5 Tage", "19 von 60"},
+     {"  Schlaf:            wach\n", "  Alter:             5 Tage, Jugendlich\n", "  19 von 60;",
+      "; awake;", "age 5 days, youth;", "neglect 19 of 60"},
      {"\"asleep\":false", "\"age_days\":5", "\"neglect\":19"}},
     // Saved one point short of death: found dead.
     {"dead_at_59",
      "pet",
      pet([](Record& r) { r.neglect = 59; }),
      3,
-     {"ist tot (the pet has died)", "60 von 60"},
+     {"  Das Nuppelchen ist tot; der nächste Start nimmt Abschied.\n", "  60 von 60;",
+      "\n  dead, the next start says goodbye; age 4 days", "neglect 60 of 60"},
      {"\"pet\":\"dead\"", "\"neglect\":60"}},
     // Alive when saved, but ten days away are more than it survives.
     {"dead_by_the_days_away",
@@ -165,26 +224,29 @@ const StatusCase CASES[] = {
          r.saved_date = "12-10-2026";
      }),
      3,
-     {"ist tot", "65 von 60", "14 Tage, Huhn (hen)"},
+     {"  Das Nuppelchen ist tot;", "  65 von 60;", "  14 Tage, Huhn\n", "neglect 65 of 60",
+      "age 14 days, hen;"},
      {"\"pet\":\"dead\"", "\"neglect\":65", "\"stage\":\"hen\""}},
     {"egg",
      "pet",
      pet([](Record& r) { r.new_pet = "ja"; }),
      0,
-     {"Ei (egg)"},
+     {"  Stufe:             Ei; beim nächsten Start schlüpft das Küken.\n",
+      "\nIn English: an egg; the chick hatches at the next start.\n"},
      {"\"pet\":\"egg\"", "\"stage\":\"egg\""}},
     {"no_game_directory",
      "none",
      Record{},
      1,
-     {"Hier lebt kein Nuppelchen", "No pet here"},
+     {"Hier lebt kein Nuppelchen;", "\nIn English: no pet lives here yet;"},
      {"{\"pet\":\"none\"}"}},
     // The copy beside the game saved later, by its number: the start takes it.
     {"newer_copy_beside_the_game",
      "newer_home",
      pet([](Record& r) { r.neglect = 30; }),
      0,
-     {"30 von 60", "Aus nuppel.npl im Spielverzeichnis"},
+     {"  30 von 60;", "  Aus nuppel.npl im Spielverzeichnis", "  From nuppel.npl in the game",
+      "neglect 30 of 60"},
      {"\"neglect\":30", "\"record\":\"home\""}},
     // Without pfad.npl a start installs anew, whatever stands beside it.
     {"record_without_pfad",
@@ -221,6 +283,11 @@ TEST_P(PetStatus, TellsThePetAsAStartWouldFindItAndWritesNothing) {
     EXPECT_EQ(text.status, c.exit_status) << text.out;
     for (const std::string& part : c.text_holds)
         EXPECT_TRUE(has(text.out, part)) << part << "\n" << text.out;
+    EXPECT_TRUE(has(text.out, "In English:")) << text.out;
+    EXPECT_EQ(mixed_lines(text.out), std::vector<std::string>{}) << "one language a line:\n"
+                                                                 << text.out;
+    std::istringstream lines(text.out);
+    for (std::string l; std::getline(lines, l);) EXPECT_LE(columns_of(l), 80u) << l;
     Looked json = look(home, true);
     EXPECT_EQ(json.status, c.exit_status) << json.out;
     for (const std::string& part : c.json_holds)
@@ -364,6 +431,8 @@ TEST_P(PetStatusAhead, IsWhatAStartThatManyDaysLaterFinds) {
             EXPECT_TRUE(has(text.out, said)) << said << "\n" << text.out;
         }
     }
+    std::string told = "Left alone, the pet dies after " + std::to_string(dies_in) + " days away.";
+    EXPECT_TRUE(has(text.out, told)) << told << "\n" << text.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, PetStatusAhead, testing::ValuesIn(AHEAD),

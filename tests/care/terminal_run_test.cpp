@@ -106,7 +106,7 @@ class TerminalColours : public ::testing::TestWithParam<ColourCase> {};
 
 const ColourCase COLOURS[] = {
     {"EightColoursAreRefused", "TERM=screen", false,
-     "TERM=screen shows 8 colours, the game needs 256"},
+     "TERM=screen zeigt 8 Farben, das Spiel braucht 256"},
     {"TwoHundredFiftySix", "TERM=xterm-256color", true, "[38;5;"},
     {"TrueColourWhenAnnounced", "TERM=xterm-256color COLORTERM=truecolor", true, "[38;2;"},
     {"TrueColourOnAnEightColourName", "TERM=screen COLORTERM=24bit", true, "[38;2;"},

@@ -131,7 +131,7 @@ TEST_P(CommandLineHome, PlaysOnlyWhereItIsTold) {
 
 const std::string NUPPEL = testing_support::bin_path("nuppel");
 const std::string VORSPANN = testing_support::bin_path("vorspann");
-const char* REFUSAL = "--headless plays only in a game directory of its own";
+const char* REFUSAL = "--headless spielt nur in einem eigenen Spielverzeichnis";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineHome,
@@ -201,13 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase::NAMED,
                     2,
                     PlayedIn::NOWHERE,
-                    "--home wants a directory"},
+                    "--home braucht ein Verzeichnis"},
         CommandCase{"home_option_without_its_value",
                     {NUPPEL, "--headless", "--script", "{script}", "--home"},
                     CommandCase::NAMED,
                     2,
                     PlayedIn::NOWHERE,
-                    "--home needs a value"},
+                    "--home braucht einen Wert"},
         CommandCase{"replay_plays_in_a_copy_of_its_own_without_any_home",
                     {NUPPEL, "--replay", "{recording}"},
                     CommandCase::UNSET,
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase::NAMED,
                     2,
                     PlayedIn::NOWHERE,
-                    "--replay takes its script"},
+                    "--replay nimmt Skript, Startzeit"},
         CommandCase{"home_option_on_a_file_cannot_be_used",
                     {NUPPEL, "--headless", "--home", "{file}", "--script", "{script}"},
                     CommandCase::UNSET,

@@ -202,9 +202,9 @@ TEST(Script, StepsAddUpTheirWaitsAndBadLinesAreNamed) {
         const char* says;
     };
     for (Bad b :
-         {Bad{"wait\n", "line 1"}, Bad{"wait 1\nwait x\n", "line 2"}, Bad{"key\n", "line 1"},
-          Bad{"key ab\n", "line 1"}, Bad{"shot a/b\n", "line 1"}, Bad{"\n\nfly 1\n", "line 3"},
-          Bad{"wait nan\n", "line 1"}, Bad{"wait 1e400\n", "line 1"}}) {
+         {Bad{"wait\n", "Zeile 1"}, Bad{"wait 1\nwait x\n", "Zeile 2"}, Bad{"key\n", "Zeile 1"},
+          Bad{"key ab\n", "Zeile 1"}, Bad{"shot a/b\n", "Zeile 1"}, Bad{"\n\nfly 1\n", "Zeile 3"},
+          Bad{"wait nan\n", "Zeile 1"}, Bad{"wait 1e400\n", "Zeile 1"}}) {
         EXPECT_FALSE(pc::parse_script(b.script, &steps, &error)) << b.script;
         EXPECT_NE(error.find(b.says), std::string::npos) << b.script << " -> " << error;
     }

@@ -231,7 +231,7 @@ TEST_P(CutOffRecording, IsPlayedButReportedIncompleteNeverIdentical) {
     EXPECT_NE(again.out.find("unvollständige Aufnahme"), std::string::npos)
         << again.out << again.err;
     EXPECT_EQ(again.out.find("identical"), std::string::npos) << again.out;
-    EXPECT_EQ(again.err.find("line "), std::string::npos) << "no script error: " << again.err;
+    EXPECT_EQ(again.err.find("Zeile "), std::string::npos) << "no script error: " << again.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

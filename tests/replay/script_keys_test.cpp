@@ -61,7 +61,7 @@ TEST(ScriptKeyNames, ReadInAnyCaseAndRefuseWhatNamesNoKey) {
     for (const char* bad :
          {"key CTRL-1", "key CODE:256:0", "key CODE:1", "key CODE:x:0", "key F9"}) {
         EXPECT_FALSE(pc::parse_script(std::string(bad) + "\n", &steps, &error)) << bad;
-        EXPECT_EQ(error.rfind("line 1: unknown key", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("Zeile 1: unbekannte Taste", 0), 0u) << error;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(ScriptStop, HappensAtTheTimeTheWaitsBeforeItAddUpTo) {
     EXPECT_EQ(steps[1].at_us, 1'500'001);
     EXPECT_EQ(steps[1].line, 4);
     EXPECT_FALSE(pc::parse_script("wait 1\nstop now\n", &steps, &error));
-    EXPECT_EQ(error, "line 2: stop takes nothing after it, not 'now'");
+    EXPECT_EQ(error, "Zeile 2: hinter stop steht nichts, nicht 'now'");
 }
 
 TEST(ScriptWaits, ADayOfRecordedWaitsAddsUpToTheMicrosecond) {

@@ -426,20 +426,27 @@ def case_play(env):
               lambda: page.stored_files() == page.files() and page.files(), 10)
 
 
-def case_reload(env):
-    """Every file the game writes is in IndexedDB at once, so a reload brings
-    the same pet back, past the title, which says "nein" again once it is
-    over. (A pet of its own, imported: the hatching is the play case's.)"""
+def page_with_native_pet(env, phone=False):
+    """A page that imported a native game directory with a hatched, fed pet,
+    and that directory's files."""
     home = native_pet(env)
     tar = os.path.join(env.work, "native.tar")
     game_tar(home, tar)
     files = dir_files(home)
     shutil.rmtree(home)
-    page = env.page()
+    page = env.page(phone=phone)
     page.wait_running()
     page.import_file(tar)
     page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
               page.files().get("geboren.npl") == files["geboren.npl"], 30)
+    return page, files
+
+
+def case_reload(env):
+    """Every file the game writes is in IndexedDB at once, so a reload brings
+    the same pet back, past the title, which says "nein" again once it is
+    over. (A pet of its own, imported: the hatching is the play case's.)"""
+    page, files = page_with_native_pet(env)
     through_title(page)
     page.wait_room("the imported pet in its room", second_start_shot(env.nuppel, files))
     # The title's switch file and the rest written through at once.
@@ -473,16 +480,8 @@ def case_transfer(env):
     """A native game directory imported as one file brings its pet; the pet
     exported again and imported into a fresh profile comes back the same; a
     file that is no game directory is refused and changes nothing."""
-    home = native_pet(env)
-    tar = os.path.join(env.work, "native.tar")
-    game_tar(home, tar)
-    files = dir_files(home)
+    page, files = page_with_native_pet(env)
     room = second_start_shot(env.nuppel, files)
-    page = env.page()
-    page.wait_running()
-    page.import_file(tar)
-    page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
-              page.files().get("geboren.npl") == files["geboren.npl"], 30)
     through_title(page)
     page.wait_room("the imported pet in its room", room)
     kept_pet(page, files)
@@ -524,7 +523,6 @@ def case_transfer(env):
     through_title(fresh)
     fresh.wait_room("the pet in the fresh profile's room", room)
     kept_pet(fresh, files)
-    shutil.rmtree(home)
 
 
 def finished_downloads(folder, prefix, count):
@@ -549,15 +547,7 @@ def shots_png_like():
 
 def case_touch(env):
     """On a phone's screen the game's keys are buttons; a tap on 1 feeds the pet."""
-    home = native_pet(env)
-    tar = os.path.join(env.work, "native.tar")
-    game_tar(home, tar)
-    files = dir_files(home)
-    page = env.page(phone=True)
-    page.wait_running()
-    page.import_file(tar)
-    page.wait("the imported pet", lambda: page.state().get("frames", 0) > 0 and
-              page.files().get("geboren.npl") == files["geboren.npl"], 30)
+    page, files = page_with_native_pet(env, phone=True)
     boxes = page.js("""
         const out = {};
         for (const b of document.querySelectorAll('#touchkeys button')) {
@@ -597,7 +587,6 @@ def case_touch(env):
     scroll = page.js("return [window.scrollX, window.scrollY, visualViewport.scale]")
     if scroll != [0, 0, 1]:
         raise Failure("the page moved under the finger: %r" % scroll)
-    shutil.rmtree(home)
 
 
 DEAD_PET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "recordings", "tod",

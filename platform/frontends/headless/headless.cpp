@@ -40,15 +40,15 @@ class HeadlessFrontend : public Frontend {
                 std::string path = shots_ + "/" + s.shot_name + ".png";
                 std::string error;
                 if (!write_indexed_png(path, m.screen.data(), Screen::W, Screen::H, &error)) {
-                    report_problem("script line " + std::to_string(s.line) + ": " + error);
+                    report_problem("Skript, Zeile " + std::to_string(s.line) + ": " + error);
                 }
             }
         }
         if (next_ == steps_.size() && m.now_us() >= timeout_us_ && !timed_out_) {
             timed_out_ = true;
-            report_problem("timeout: the script is used up and " +
+            report_problem("--timeout: das Skript ist abgearbeitet, und " +
                            std::to_string(timeout_us_ / 1000000) +
-                           " s of machine time have passed");
+                           " s Maschinenzeit sind vergangen");
             m.request_stop(3);
         }
     }
@@ -86,23 +86,23 @@ std::unique_ptr<Frontend> make_headless_frontend(const Options& o, std::string* 
         ReadRefusal refusal;
         auto text = read_whole_host_file(o.script, MAX_SCRIPT_BYTES, true, &refusal);
         if (!text) {
-            *error = "cannot read script " + o.script + ": " + refusal.why;
+            *error = "Skript " + o.script + ": " + refusal.why;
             return nullptr;
         }
         std::string why;
         if (!parse_script(*text, &steps, &why)) {
-            *error = "script " + o.script + " " + why;
+            *error = "Skript " + o.script + ", " + why;
             return nullptr;
         }
     }
     double epoch = static_cast<double>(std::time(nullptr));
     if (!o.start.empty() && !parse_start_time(o.start, &epoch)) {
-        *error = "--start wants \"YYYY-MM-DD HH:MM:SS\", not \"" + o.start + "\"";
+        *error = "--start braucht \"YYYY-MM-DD HH:MM:SS\", nicht \"" + o.start + "\"";
         return nullptr;
     }
     // Held here too, for a timeout that did not come from the command line.
     if (!(o.timeout_s >= 0) || o.timeout_s > MAX_TIMEOUT_S) {
-        *error = "timeout out of range: " + std::to_string(o.timeout_s) + " s";
+        *error = "--timeout außerhalb des Bereichs: " + std::to_string(o.timeout_s) + " s";
         return nullptr;
     }
     if (!make_dirs(o.shots, error)) {
@@ -113,7 +113,8 @@ std::unique_ptr<Frontend> make_headless_frontend(const Options& o, std::string* 
     if (!o.sound_log.empty()) {
         log = std::fopen(o.sound_log.c_str(), "w");
         if (log == nullptr) {
-            *error = "cannot write sound log " + o.sound_log + ": " + error_text(errno);
+            *error =
+                "--sound-log " + o.sound_log + " lässt sich nicht schreiben: " + error_text(errno);
             return nullptr;
         }
     }

@@ -75,7 +75,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
 
     std::string why;
     if (!audio_.open(&why)) {
-        report_problem("ohne Ton: kein Audiogerät (" + why + ")");
+        report_problem("ohne Ton: kein Audiogerät (SDL meldet: „" + why + "“)");
     }
     audio_.set_muted(option_mute_ || settings_.mute);
     set_window_title(window_, plain_title().c_str());

@@ -383,10 +383,10 @@ class TerminalFrontend : public Frontend {
 };
 
 std::string too_few_colours(const std::string& term, int colours) {
-    std::string what = colours >= 0 ? "shows " + std::to_string(colours) + " colours"
-                                    : "is not known to show 256 colours";
+    std::string what = colours >= 0 ? "zeigt " + std::to_string(colours) + " Farben"
+                                    : "zeigt nicht sicher 256 Farben";
     return "TERM=" + term + " " + what +
-           ", the game needs 256 (try TERM=xterm-256color, or play in a window)";
+           ", das Spiel braucht 256 (TERM=xterm-256color versuchen oder im Fenster spielen)";
 }
 
 }  // namespace
@@ -403,7 +403,7 @@ std::unique_ptr<Frontend> open_terminal_frontend(const Options& o, const WallClo
                                                  std::string* error) {
     std::string why = Tty::unusable_reason();
     if (!why.empty()) {
-        if (error) *error = "terminal: " + why;
+        if (error) *error = "Terminal: " + why;
         return nullptr;
     }
     const char* colorterm = std::getenv("COLORTERM");
@@ -412,13 +412,13 @@ std::unique_ptr<Frontend> open_terminal_frontend(const Options& o, const WallClo
     int colours = terminfo_colours(read_terminfo_entry(term));
     ColourMode mode = choose_colour_mode(colorterm != nullptr ? colorterm : "", term, colours);
     if (mode == ColourMode::TOO_FEW) {
-        if (error) *error = "terminal: " + too_few_colours(term, colours);
+        if (error) *error = "Terminal: " + too_few_colours(term, colours);
         return nullptr;
     }
     auto f = std::make_unique<TerminalFrontend>(mode, clock);
     std::string err;
     if (!f->open(&err)) {
-        if (error) *error = "terminal: " + err;
+        if (error) *error = "Terminal: " + err;
         return nullptr;
     }
     if (sound_is_local()) f->open_sound();

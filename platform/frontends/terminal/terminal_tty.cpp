@@ -70,11 +70,11 @@ void install_handlers() {
 }  // namespace
 
 std::string Tty::unusable_reason() {
-    if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
-    if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+    if (!isatty(STDIN_FILENO)) return "die Standardeingabe ist kein Terminal";
+    if (!isatty(STDOUT_FILENO)) return "die Standardausgabe ist kein Terminal";
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
-        return "the terminal cannot show colours (TERM is dumb or unset)";
+        return "das Terminal zeigt keine Farben (TERM ist dumb oder nicht gesetzt)";
     }
     return "";
 }
@@ -83,7 +83,7 @@ bool Tty::open(std::string* error) {
     if (open_) return true;
     termios t{};
     if (tcgetattr(STDIN_FILENO, &t) != 0) {
-        if (error) *error = std::string("cannot read the terminal settings: ") + error_text(errno);
+        if (error) *error = std::string("Terminaleinstellungen nicht lesbar: ") + error_text(errno);
         return false;
     }
     saved_termios = t;
@@ -98,7 +98,8 @@ bool Tty::open(std::string* error) {
     install_handlers();
     if (tcsetattr(STDIN_FILENO, TCSANOW, &t) != 0) {
         if (error)
-            *error = std::string("cannot set the terminal to raw mode: ") + error_text(errno);
+            *error = std::string("das Terminal lässt sich nicht auf Rohmodus stellen: ") +
+                     error_text(errno);
         return false;
     }
     tty_active.store(true);

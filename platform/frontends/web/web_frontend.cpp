@@ -272,14 +272,14 @@ class WebFrontend : public Frontend {
 
 std::unique_ptr<Frontend> make_sdl_frontend(const Options& o, std::string* error) {
     if (page_present() == 0) {
-        *error = "no page to draw on (the browser frontend runs in the game's web page)";
+        *error = "das Spiel im Browser läuft nur in seiner Webseite";
         return nullptr;
     }
     return std::make_unique<WebFrontend>(o);
 }
 
 std::unique_ptr<SoundOut> open_sdl_sound(std::string* error) {
-    *error = "no sound card outside the page";
+    *error = "kein Ton außerhalb der Seite";
     return nullptr;
 }
 
