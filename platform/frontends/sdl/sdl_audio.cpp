@@ -136,7 +136,8 @@ std::int64_t AudioOut::sample_leaving_at(std::int64_t at_ns) const {
     if (buffer_ns_ == 0) return synth_.position();
     // A buffer leaves the device once the one before it has played.
     const std::int64_t rate = synth_.rate();
-    std::int64_t since_ns = at_ns - buffer_ns_ - buffer_samples_ * 1'000'000'000 / rate;
+    std::int64_t since_ns =
+        at_ns - buffer_ns_ - std::int64_t{buffer_samples_} * 1'000'000'000 / rate;
     return buffer_start_ + static_cast<std::int64_t>(std::llround(static_cast<double>(since_ns) *
                                                                   static_cast<double>(rate) / 1e9));
 }
