@@ -61,6 +61,24 @@ def descendants(root):
     return out
 
 
+def the_tab(pids):
+    """Of Chromium's processes, those that do the tab's work: its renderer
+    and the GPU process that draws its canvas. The browser process and the
+    renderer of the browser's own pages cost as much with no game open."""
+    out = []
+    for p in pids:
+        try:
+            with open("/proc/%d/cmdline" % p, "rb") as f:
+                args = f.read().split(b"\0")
+        except OSError:
+            continue
+        if b"--type=gpu-process" in args or (
+                b"--type=renderer" in args and b"--top-chrome-webui" not in args and
+                b"--extension-process" not in args):
+            out.append(p)
+    return out
+
+
 def cpu_over(seconds, groups):
     """Share of one core each group of processes used over the same seconds."""
     def total(pids):
@@ -180,12 +198,15 @@ def main():
         subprocess.run(["xdotool", "key", "--window", window_id, "space"], check=True)
         time.sleep(WARMUP)
         browser = page.d.service.process.pid
-        tab, native = cpu_over(seconds, [lambda: descendants(browser), lambda: [window.pid]])
+        tab, chromium, native = cpu_over(seconds, [lambda: the_tab(descendants(browser)),
+                                                   lambda: descendants(browser),
+                                                   lambda: [window.pid]])
         ratio = tab / native if native > 0 else float("inf")
-        print("idle care loop, the pet asleep: the tab (all of Chromium) %.2f %% of one core, "
-              "the native window beside it %.2f %%: %.1f x native (goal <= 2 x)"
-              % (tab, native, ratio))
+        print("idle care loop, the pet asleep: the tab (its renderer and the GPU process) "
+              "%.2f %% of one core, all of Chromium %.2f %%, the native window beside it "
+              "%.2f %%: the tab %.1f x native (goal <= 2 x)" % (tab, chromium, native, ratio))
         result("web_idle_tab_pct", "%.2f" % tab)
+        result("web_idle_chromium_pct", "%.2f" % chromium)
         result("web_idle_window_pct", "%.2f" % native)
         result("web_idle_ratio", "%.2f" % ratio)
         window.terminate()
