@@ -101,6 +101,10 @@ void push_runs(const std::uint8_t* row, int l, int r, int y, std::vector<Seed>& 
     }
 }
 
+// Kept from fill to fill. Outside the function, so that the status panel's
+// fills in every pass of the care loop do not each ask whether it is made.
+std::vector<Seed> stack;
+
 }  // namespace
 
 void flood_fill(double x, double y, int fill, int border) {
@@ -115,7 +119,6 @@ void flood_fill(double x, double y, int fill, int border) {
     }
     static std::array<std::uint8_t, W * H> storage;
     BorderMap map(px, edge, storage);
-    static std::vector<Seed> stack;
     stack.clear();
     stack.push_back({static_cast<int>(sx), static_cast<int>(sy)});
     std::int64_t filled = 0;

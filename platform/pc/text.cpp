@@ -67,6 +67,8 @@ void draw_glyph(std::uint8_t* cell, const std::uint8_t* font,
     }
 }
 
+std::string number_text_of(double v);
+
 }  // namespace
 
 void set_text_color(int c) {
@@ -116,6 +118,28 @@ void print_number(double v, bool line_end) {
 // As PRINT writes a single: up to 7 significant digits, in plain form when
 // that needs no more than 7 digit places, else as mantissa and exponent.
 std::string number_text(double v) {
+    // The panel writes the same weight and age in every pass of the care
+    // loop; the text of a value is worked out once.
+    struct Written {
+        std::uint64_t bits;
+        std::string text;
+    };
+    static std::array<Written, 8> written{};
+    static std::size_t next = 0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (const Written& w : written) {
+        if (w.bits == bits && !w.text.empty()) return w.text;
+    }
+    std::string text = number_text_of(v);
+    written[next] = {bits, text};
+    next = (next + 1) % written.size();
+    return text;
+}
+
+namespace {
+
+std::string number_text_of(double v) {
     // The value as the single it would have been held in.
     if (std::isnan(v)) v = 0;
     v = std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
@@ -152,3 +176,5 @@ std::string number_text(double v) {
     }
     return out + " ";
 }
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/devices/palette.h"
@@ -149,6 +151,19 @@ TEST(TextLayer, NumbersAsBasicPrintsThem) {
         {86399.99, " 86399.99 "},
     };
     for (const NumberCase& c : cases) EXPECT_EQ(number_text(c.v), c.text) << c.v;
+    // Asked again, in turn with more values than are remembered, and with
+    // the same value again at once, each still gets its own text.
+    for (int round = 0; round < 3; ++round) {
+        for (const NumberCase& c : cases) {
+            EXPECT_EQ(number_text(c.v), c.text) << c.v;
+            EXPECT_EQ(number_text(c.v), c.text) << c.v;
+        }
+        for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) {
+            EXPECT_EQ(number_text(it->v), it->text) << it->v;
+        }
+    }
+    EXPECT_EQ(number_text(-0.0), " 0 ");
+    EXPECT_EQ(number_text(std::nan("")), " 0 ");
 }
 
 TEST(TextLayer, PrintNumberWritesItsText) {
