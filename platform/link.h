@@ -16,13 +16,6 @@ namespace pc {
 // program, run in process.
 bool start_title_program(const std::string& name);
 
-// The command "vorspann.exe": runs the title program on this machine and
-// waits for its end; false (and said on the screen) when it could not run.
-// Natively that is a second process (run_linked_child); in the browser,
-// which has no second process, the title's code linked into the same
-// program, run in process.
-bool start_title_program(const std::string& name);
-
 // Parent: runs the program at exe_path linked to this machine and waits for
 // its end. false when it could not be started.
 bool run_linked_child(const std::string& exe_path, std::string* error);
