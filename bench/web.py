@@ -68,13 +68,14 @@ def the_tab(pids):
     out = []
     for p in pids:
         try:
+            # Chromium writes its processes' command lines anew, as one string.
             with open("/proc/%d/cmdline" % p, "rb") as f:
-                args = f.read().split(b"\0")
+                line = f.read()
         except OSError:
             continue
-        if b"--type=gpu-process" in args or (
-                b"--type=renderer" in args and b"--top-chrome-webui" not in args and
-                b"--extension-process" not in args):
+        if b"--type=gpu-process" in line or (
+                b"--type=renderer" in line and b"--top-chrome-webui" not in line and
+                b"--extension-process" not in line):
             out.append(p)
     return out
 
