@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<pc::ScriptStep> steps;
     std::string error;
     if (!pc::parse_script(text, &steps, &error)) {
-        if (error.rfind("line ", 0) != 0) std::abort();
+        if (error.rfind("Zeile ", 0) != 0) std::abort();
         return 0;
     }
     std::int64_t last = 0;
