@@ -194,10 +194,23 @@ std::optional<int> TmuxSession::exit_status() const {
 // ------------------------------------------------------------------ X
 
 VirtualDisplay::VirtualDisplay(int w, int h) {
+    // A server that named its number may still be gone before it takes a
+    // client (seen under load): it counts once it answers with its own
+    // screen, else a new one is started.
+    for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
+        if (!start(w, h)) return;
+        ToolRun root = run_tool({"xwininfo", "-root"}, {env()}, false);
+        const std::string size = "Width: " + std::to_string(w) + "\n";
+        if (root.status == 0 && root.out.find(size) != std::string::npos) return;
+        stop();
+    }
+}
+
+bool VirtualDisplay::start(int w, int h) {
     std::string xvfb = find_tool("Xvfb");
-    if (xvfb.empty()) return;
+    if (xvfb.empty()) return false;
     int ready[2];
-    if (pipe(ready) != 0) return;
+    if (pipe(ready) != 0) return false;
     // Xvfb picks a free display number and writes it to fd 3 once it
     // takes connections.
     std::vector<std::string> argv_strings = {
@@ -217,7 +230,7 @@ VirtualDisplay::VirtualDisplay(int w, int h) {
     close(ready[1]);
     if (rc != 0) {
         close(ready[0]);
-        return;
+        return false;
     }
     pid_ = pid;
     std::string number;
@@ -232,13 +245,20 @@ VirtualDisplay::VirtualDisplay(int w, int h) {
     }
     close(ready[0]);
     if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+    return true;
 }
 
-VirtualDisplay::~VirtualDisplay() {
+void VirtualDisplay::stop() {
+    name_.clear();
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int raw = 0;
     waitpid(pid_, &raw, 0);
+    pid_ = -1;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    stop();
 }
 
 namespace {

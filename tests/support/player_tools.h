@@ -73,6 +73,10 @@ class VirtualDisplay {
     std::string env() const { return "DISPLAY=" + name_; }
 
   private:
+    // One Xvfb; false when none could be started at all.
+    bool start(int w, int h);
+    void stop();
+
     int pid_ = -1;
     std::string name_;
 };
