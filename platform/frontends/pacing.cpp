@@ -101,7 +101,7 @@ bool HeldFrame::went_back(const std::uint8_t* shown, const std::uint8_t* now) co
     return true;
 }
 
-std::int64_t Pace::key_typed(std::int64_t machine_us) {
+void Pace::key_typed(std::int64_t machine_us) {
     auto now = clock_.now();
     last_activity_ = now;
     // Typed while machine time ran ahead: what the key brings about is shown
@@ -109,7 +109,6 @@ std::int64_t Pace::key_typed(std::int64_t machine_us) {
     auto target_at = target(machine_us);
     if (running_ahead_ && target_at > now) held_ -= target_at - now;
     running_ahead_ = false;
-    return machine_us;
 }
 
 }  // namespace pc

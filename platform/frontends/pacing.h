@@ -81,8 +81,8 @@ class Pace {
 
     // The player typed something with the machine at `machine_us`: the key
     // lands now, and when machine time had run ahead, what it brings about
-    // is shown at once. Gives the machine time it lands at.
-    std::int64_t key_typed(std::int64_t machine_us);
+    // is shown at once.
+    void key_typed(std::int64_t machine_us);
 
     // When machine time `machine_us` is shown on the wall, in the steady
     // clock's nanoseconds (for placing a note by the sound card's clock).
