@@ -47,7 +47,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("sdl: keine Anzeige (SDL meldet: „") + SDL_GetError() + "“)";
+        *error = "sdl: keine Anzeige " + sdl_says(SDL_GetError());
         return false;
     }
     // SDL falls back to an invisible window when there is no display; that
@@ -75,7 +75,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
 
     std::string why;
     if (!audio_.open(&why)) {
-        report_problem("ohne Ton: kein Audiogerät (SDL meldet: „" + why + "“)");
+        report_problem("ohne Ton: kein Audiogerät " + sdl_says(why));
     }
     audio_.set_muted(option_mute_ || settings_.mute);
     set_window_title(window_, plain_title().c_str());

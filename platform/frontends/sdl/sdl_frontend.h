@@ -25,6 +25,11 @@
 
 namespace pc::sdl {
 
+// SDL's reason for a failure, quoted as its own words: "(SDL meldet: „…“)".
+inline std::string sdl_says(const std::string& reason) {
+    return "(SDL meldet: „" + reason + "“)";
+}
+
 inline constexpr const char* TITLE = "Nuppelchen";
 // Beside the title while the sound is off.
 inline constexpr const char* MUTED_TITLE = "stumm";
