@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace pc {
@@ -86,6 +87,31 @@ Pace::Steady::time_point Pace::wait_until(std::int64_t machine_us, Moment moment
 
 bool Pace::may_hold(Moment moment) const {
     return !moment.sounding;
+}
+
+bool keep_frame_pace(Pace& pace, HeldFrame& held, FrameScreen& screen, const std::uint8_t* frame,
+                     std::int64_t machine_us) {
+    const std::size_t bytes = held.bytes();
+    if (held.held()) {
+        // Back as it was shown: it stood for less than a frame.
+        if (screen.redraw() || !held.went_back(screen.shown(), frame)) {
+            Pace::Moment found;
+            found.changed = true;
+            screen.wait_for(pace.wait_until(held.machine_us(), found), held.machine_us());
+            screen.show(held.frame());
+        }
+        held.drop();
+    }
+    Pace::Moment moment;
+    moment.changed = screen.redraw() || std::memcmp(frame, screen.shown(), bytes) != 0;
+    moment.sounding = screen.sounding(machine_us);
+    moment.busy = screen.busy();
+    if (moment.changed && !screen.redraw() && pace.may_hold(moment)) {
+        held.hold(frame, machine_us);
+        return false;
+    }
+    screen.wait_for(pace.wait_until(machine_us, moment), machine_us);
+    return true;
 }
 
 void HeldFrame::hold(const std::uint8_t* frame, std::int64_t machine_us) {

@@ -123,10 +123,6 @@ void SdlFrontend::tick(Machine& m) {
     present(m.screen.data());
 }
 
-bool SdlFrontend::frame_changed(const std::uint8_t* frame) const {
-    return redraw_ || std::memcmp(frame, shown_, Screen::BYTES) != 0;
-}
-
 void SdlFrontend::type(const KeyPress& k) {
     Machine& m = machine();
     pace_->key_typed(m.now_us());
@@ -135,27 +131,7 @@ void SdlFrontend::type(const KeyPress& k) {
 }
 
 bool SdlFrontend::keep_pace(Machine& m) {
-    const std::uint8_t* frame = m.screen.data();
-    if (held_frame_.held()) {
-        // Back as it was shown: it stood for less than a frame.
-        if (redraw_ || !held_frame_.went_back(shown_, frame)) {
-            Pace::Moment found;
-            found.changed = true;
-            wait_until(pace_->wait_until(held_frame_.machine_us(), found), m);
-            present(held_frame_.frame());
-        }
-        held_frame_.drop();
-    }
-    Pace::Moment moment;
-    moment.changed = frame_changed(frame);
-    moment.sounding = audio_.sounding(m.now_us());
-    moment.busy = title_reset_at_.has_value();
-    if (moment.changed && !redraw_ && pace_->may_hold(moment)) {
-        held_frame_.hold(frame, m.now_us());
-        return false;
-    }
-    wait_until(pace_->wait_until(m.now_us(), moment), m);
-    return true;
+    return keep_frame_pace(*pace_, held_frame_, *this, m.screen.data(), m.now_us());
 }
 
 void SdlFrontend::wait_until(Pace::Steady::time_point until, Machine& m) {

@@ -34,7 +34,7 @@ inline constexpr const char* TITLE = "Nuppelchen";
 // Beside the title while the sound is off.
 inline constexpr const char* MUTED_TITLE = "stumm";
 
-class SdlFrontend : public Frontend {
+class SdlFrontend : public Frontend, private FrameScreen {
   public:
     using Clock = std::chrono::steady_clock;
 
@@ -70,7 +70,15 @@ class SdlFrontend : public Frontend {
     void wait_until(Pace::Steady::time_point until, Machine& m);
     // A key for the game.
     void type(const KeyPress& k);
-    bool frame_changed(const std::uint8_t* frame) const;
+    // The screen's side of keep_pace.
+    const std::uint8_t* shown() const override { return shown_; }
+    bool redraw() const override { return redraw_; }
+    void show(const std::uint8_t* frame) override { present(frame); }
+    void wait_for(Pace::Steady::time_point until, std::int64_t) override {
+        wait_until(until, machine());
+    }
+    bool sounding(std::int64_t machine_us) const override { return audio_.sounding(machine_us); }
+    bool busy() const override { return title_reset_at_.has_value(); }
     void present(const std::uint8_t* frame);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);

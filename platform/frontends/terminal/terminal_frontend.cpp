@@ -96,7 +96,7 @@ bool sound_is_local() {
     return !remote || set("PULSE_SERVER");
 }
 
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public Frontend, private FrameScreen {
   public:
     TerminalFrontend(ColourMode mode, const WallClock& clock)
         : mode_(mode), pace_(machine().now_us(), clock) {}
@@ -149,36 +149,17 @@ class TerminalFrontend : public Frontend {
     }
 
   private:
-    bool changed(const std::uint8_t* frame) const {
-        return redraw_ || std::memcmp(frame, last_frame_, Screen::BYTES) != 0;
-    }
-
     // Waits until the frame at hand is due; false when it is held to be
-    // looked at again a frame later (see HeldFrame), and is not to be shown
-    // now.
+    // looked at again a frame later, and is not to be shown now.
     bool keep_pace(Machine& m) {
-        const std::uint8_t* frame = m.screen.data();
-        if (held_frame_.held()) {
-            // Back as it was shown: it stood for less than a frame.
-            if (redraw_ || !held_frame_.went_back(last_frame_, frame)) {
-                Pace::Moment found;
-                found.changed = true;
-                wait_until(pace_.wait_until(held_frame_.machine_us(), found));
-                present(held_frame_.frame());
-            }
-            held_frame_.drop();
-        }
-        Pace::Moment moment;
-        moment.changed = changed(frame);
-        moment.sounding = sound_.sounding(m.now_us());
-        moment.busy = !input_.empty() || Clock::now() < hint_until_;
-        if (moment.changed && !redraw_ && pace_.may_hold(moment)) {
-            held_frame_.hold(frame, m.now_us());
-            return false;
-        }
-        wait_until(pace_.wait_until(m.now_us(), moment));
-        return true;
+        return keep_frame_pace(pace_, held_frame_, *this, m.screen.data(), m.now_us());
     }
+    const std::uint8_t* shown() const override { return last_frame_; }
+    bool redraw() const override { return redraw_; }
+    void show(const std::uint8_t* frame) override { present(frame); }
+    void wait_for(Pace::Steady::time_point until, std::int64_t) override { wait_until(until); }
+    bool sounding(std::int64_t machine_us) const override { return sound_.sounding(machine_us); }
+    bool busy() const override { return !input_.empty() || Clock::now() < hint_until_; }
 
     void wait_until(Pace::Steady::time_point until) {
         const WallClock& clock = pace_.clock();

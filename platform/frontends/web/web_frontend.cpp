@@ -104,7 +104,7 @@ class PageClock : public WallClock {
     }
 };
 
-class WebFrontend : public Frontend {
+class WebFrontend : public Frontend, private FrameScreen {
   public:
     // Sound off as the game directory's fenster.txt keeps it, as in the
     // window, or as asked for.
@@ -150,31 +150,18 @@ class WebFrontend : public Frontend {
 
   private:
     // Waits until the frame at hand is due, as the window does; false when
-    // it is held to be looked at again a frame later (see HeldFrame), and
-    // is not to be shown now.
+    // it is held to be looked at again a frame later, and is not to be
+    // shown now.
     bool keep_pace(Machine& m) {
-        const std::uint8_t* frame = m.screen.data();
-        if (held_frame_.held()) {
-            // Back as it was shown: it stood for less than a frame.
-            if (!shown_ || !held_frame_.went_back(last_.data(), frame)) {
-                Pace::Moment found;
-                found.changed = true;
-                wait_until(pace_.wait_until(held_frame_.machine_us(), found),
-                           held_frame_.machine_us());
-                present(held_frame_.frame());
-            }
-            held_frame_.drop();
-        }
-        Pace::Moment moment;
-        moment.changed = !shown_ || std::memcmp(frame, last_.data(), last_.size()) != 0;
-        moment.sounding = sounding(m.now_us());
-        if (moment.changed && shown_ && pace_.may_hold(moment)) {
-            held_frame_.hold(frame, m.now_us());
-            return false;
-        }
-        wait_until(pace_.wait_until(m.now_us(), moment), m.now_us());
-        return true;
+        return keep_frame_pace(pace_, held_frame_, *this, m.screen.data(), m.now_us());
     }
+    const std::uint8_t* shown() const override { return last_.data(); }
+    bool redraw() const override { return !shown_; }
+    void show(const std::uint8_t* frame) override { present(frame); }
+    void wait_for(Pace::Steady::time_point until, std::int64_t machine_us) override {
+        wait_until(until, machine_us);
+    }
+    bool busy() const override { return false; }
 
     // One turn for the browser until `until`, ended early by a key or a
     // click. While machine time runs on ahead, or catches up, the loop
@@ -228,7 +215,7 @@ class WebFrontend : public Frontend {
 
     // A little beyond the last note's end in machine time, as the window
     // counts it: the page may still be playing it.
-    bool sounding(std::int64_t now_us) const {
+    bool sounding(std::int64_t now_us) const override {
         return !muted_ && last_end_us_ != INT64_MIN && now_us < last_end_us_ + 100'000;
     }
     // The page's audio is let go after the window's while of silence, as
