@@ -31,8 +31,10 @@ namespace {
 EM_JS(int, page_present, (), {
     return typeof window !== "undefined" && window.nuppelPage ? 1 : 0;
 });
-EM_JS(void, page_show, (const std::uint8_t* rgba, int bytes), {
-    window.nuppelPage.show(HEAPU8.subarray(rgba, rgba + bytes));
+// Rows `top` to `top + rows` of the picture at `rgba` (the whole frame, RGBA)
+// have changed; the page reads them where they are.
+EM_JS(void, page_show, (const std::uint8_t* rgba, int top, int rows), {
+    window.nuppelPage.show(HEAPU8.buffer, rgba, top, rows);
 });
 // The machine's time as it stands on the wall now, which the page keeps
 // beside its own clock for those who compare the two.
@@ -48,6 +50,12 @@ EM_ASYNC_JS(int, page_wait, (double ms), {
 // the next note takes up again.
 EM_JS(void, page_rest, (), {
     window.nuppelPage.rest();
+});
+// The word the page sets whenever a key or a press of the mute button
+// comes, so that a frame with nothing waiting asks the page nothing.
+// A null flag lets go of the last one.
+EM_JS(void, page_inbox, (std::int32_t* flag), {
+    window.nuppelPage.inbox(flag ? () => { HEAP32[flag >> 2] = 1; } : () => {});
 });
 // The next key the page collected as its script name ("ESC", "a"), written
 // into buf; 0 when none is waiting.
@@ -111,7 +119,11 @@ class WebFrontend : public Frontend, private FrameScreen {
     explicit WebFrontend(const Options& o) : pace_(machine().now_us(), clock_) {
         muted_ = o.mute || read_window_settings(game_directory()).mute;
         page_show_mute(muted_ ? 1 : 0);
+        page_inbox(&inbox_);
     }
+    ~WebFrontend() override { page_inbox(nullptr); }
+    WebFrontend(const WebFrontend&) = delete;
+    WebFrontend& operator=(const WebFrontend&) = delete;
 
     void tick(Machine& m) override {
         const bool show = keep_pace(m);
@@ -183,6 +195,8 @@ class WebFrontend : public Frontend, private FrameScreen {
     }
 
     void take_keys(Machine& m) {
+        if (inbox_ == 0) return;
+        inbox_ = 0;
         char name[32];
         while (page_next_key(name, sizeof name) != 0) {
             std::vector<ScriptStep> steps;
@@ -196,21 +210,35 @@ class WebFrontend : public Frontend, private FrameScreen {
         if (page_mute_presses() % 2 == 1) toggle_mute();
     }
 
-    // The canvas gets a picture only when something on it changed: the
-    // care loop mostly waits, and so does the tab.
+    // The canvas gets a picture only when something on it changed, and only
+    // the rows that did: the care loop mostly waits, and so does the tab,
+    // and the browser composites only what it was given anew.
     void present(const std::uint8_t* px) {
-        if (shown_ && std::memcmp(px, last_.data(), last_.size()) == 0) return;
-        std::memcpy(last_.data(), px, last_.size());
+        constexpr std::size_t ROW = Screen::W;
+        int top = 0;
+        int end = Screen::H;
+        if (shown_) {
+            while (top < end && std::memcmp(px + top * ROW, last_.data() + top * ROW, ROW) == 0) {
+                ++top;
+            }
+            if (top == end) return;
+            while (std::memcmp(px + (end - 1) * ROW, last_.data() + (end - 1) * ROW, ROW) == 0) {
+                --end;
+            }
+        }
         shown_ = true;
+        const std::size_t from = top * ROW;
+        const std::size_t to = end * ROW;
+        std::memcpy(last_.data() + from, px + from, to - from);
         const auto& pal = palette_rgb();
-        for (int i = 0; i < Screen::W * Screen::H; ++i) {
+        for (std::size_t i = from; i < to; ++i) {
             const Rgb& c = pal[px[i]];
             rgba_[i * 4] = c.r;
             rgba_[i * 4 + 1] = c.g;
             rgba_[i * 4 + 2] = c.b;
             rgba_[i * 4 + 3] = 255;
         }
-        page_show(rgba_.data(), static_cast<int>(rgba_.size()));
+        page_show(rgba_.data(), top, end - top);
     }
 
     // A little beyond the last note's end in machine time, as the window
@@ -251,6 +279,9 @@ class WebFrontend : public Frontend, private FrameScreen {
     bool resting_ = false;
     bool shown_ = false;
     bool muted_ = false;
+    // Set by the page (page_inbox) when take_keys has something to take;
+    // at first too, for what came before the frontend.
+    std::int32_t inbox_ = 1;
     std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(Screen::W * Screen::H * 4);
 };

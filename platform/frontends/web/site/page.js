@@ -6,8 +6,13 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $("screen");
   const message = $("message");
-  const ctx = canvas.getContext("2d");
-  const image = ctx.createImageData(320, 200);
+  // The picture is opaque, and is drawn at once rather than in step with
+  // the page's other drawing (there is none): the browser then composites
+  // the canvas alone, only where it changed.
+  const ctx = canvas.getContext("2d", { alpha: false, desynchronized: true });
+  // The frame in the game's memory, read where it lies (a new view when
+  // the memory grew, or another frontend draws elsewhere).
+  let image = null;
   const keys = [];
   const HOME = "/nuppel";
   const IMPORT_KEY = "nuppel.import";
@@ -49,7 +54,10 @@
   }
   // The game's wait for its next frame, cut short by what the player does.
   let wake = null;
+  // The game's word that says a key or a mute press is waiting.
+  let tell = () => {};
   function woken() {
+    tell();
     if (wake) wake(1);
   }
   function press(name) {
@@ -401,9 +409,10 @@
   window.nuppelPage = {
     state,
     scripted,
-    show(rgba) {
-      image.data.set(rgba);
-      ctx.putImageData(image, 0, 0);
+    show(memory, at, top, rows) {
+      if (!image || image.data.buffer !== memory || image.data.byteOffset !== at)
+        image = new ImageData(new Uint8ClampedArray(memory, at, 320 * 200 * 4), 320, 200);
+      ctx.putImageData(image, 0, 0, 0, top, 320, rows);
       // From the navigation's start, as performance.now() counts.
       if (!state.frames) state.firstPictureMs = performance.now();
       state.frames++;
@@ -433,6 +442,10 @@
       resting = true;
       state.audioResting = true;
       if (audio && audio.state === "running") audio.suspend();
+    },
+    inbox(set) {
+      tell = set;
+      if (keys.length || mutePresses) tell();
     },
     nextKey() { return keys.length ? keys.shift() : null; },
     mutePresses() {
