@@ -215,16 +215,13 @@ class WebFrontend : public Frontend, private FrameScreen {
     // and the browser composites only what it was given anew.
     void present(const std::uint8_t* px) {
         constexpr std::size_t ROW = Screen::W;
+        static_assert(ROW % 8 == 0);
         int top = 0;
         int end = Screen::H;
         if (shown_) {
-            while (top < end && std::memcmp(px + top * ROW, last_.data() + top * ROW, ROW) == 0) {
-                ++top;
-            }
+            while (top < end && same_row(px, top)) ++top;
             if (top == end) return;
-            while (std::memcmp(px + (end - 1) * ROW, last_.data() + (end - 1) * ROW, ROW) == 0) {
-                --end;
-            }
+            while (same_row(px, end - 1)) --end;
         }
         shown_ = true;
         const std::size_t from = top * ROW;
@@ -239,6 +236,22 @@ class WebFrontend : public Frontend, private FrameScreen {
             rgba_[i * 4 + 3] = 255;
         }
         page_show(rgba_.data(), top, end - top);
+    }
+
+    // Whether row `y` of `px` is as shown, eight bytes at a time: the
+    // library's memcmp goes byte by byte in the browser, and this runs at
+    // every frame.
+    bool same_row(const std::uint8_t* px, int y) const {
+        const std::uint8_t* a = px + y * Screen::W;
+        const std::uint8_t* b = last_.data() + y * Screen::W;
+        for (int x = 0; x < Screen::W; x += 8) {
+            std::uint64_t p;
+            std::uint64_t q;
+            std::memcpy(&p, a + x, 8);
+            std::memcpy(&q, b + x, 8);
+            if (p != q) return false;
+        }
+        return true;
     }
 
     // A little beyond the last note's end in machine time, as the window
