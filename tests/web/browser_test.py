@@ -448,7 +448,18 @@ def case_reload(env):
     over. (A pet of its own, imported: the hatching is the play case's.)"""
     page, files = page_with_native_pet(env)
     through_title(page)
-    page.wait_room("the imported pet in its room", second_start_shot(env.nuppel, files))
+    shot = second_start_shot(env.nuppel, files)
+    page.wait_room("the imported pet in its room", shot)
+    # F12 downloads the picture the canvas shows, as the window's F12 saves it.
+    from selenium.webdriver.common.keys import Keys
+    page.keys(Keys.F12)
+    got = page.wait("the picture as a download", lambda: [
+        n for n in finished_downloads(env.downloads, "nuppel-", 1) or [] if n.endswith(".png")], 20)
+    with open(os.path.join(env.downloads, got[0]), "rb") as f:
+        picture = read_png(f.read())
+    rows = slice(W * 3 * 16, W * 3 * 160)
+    if len(picture) != W * H * 3 or picture[rows] != shot[rows]:
+        raise Failure("the downloaded picture is not the room the canvas shows")
     # The title's switch file and the rest written through at once.
     page.wait("every file of the game directory in IndexedDB",
               lambda: page.stored_files() == page.files() and page.files(), 10)
