@@ -88,8 +88,9 @@ bool Pace::may_hold(Moment moment) const {
     return !moment.sounding;
 }
 
-void HeldFrame::hold(const std::uint8_t* frame, std::int64_t machine_us) {
+void HeldFrame::hold(const std::uint8_t* frame, std::uint64_t version, std::int64_t machine_us) {
     std::copy(frame, frame + frame_.size(), frame_.begin());
+    version_ = version;
     machine_us_ = machine_us;
     held_ = true;
 }

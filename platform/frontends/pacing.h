@@ -130,18 +130,21 @@ class HeldFrame {
   public:
     explicit HeldFrame(std::size_t bytes) : frame_(bytes) {}
     bool held() const { return held_; }
-    void hold(const std::uint8_t* frame, std::int64_t machine_us);
+    // `version` names the picture (see Screen::version).
+    void hold(const std::uint8_t* frame, std::uint64_t version, std::int64_t machine_us);
     void drop() { held_ = false; }
     // Whether all that the held picture changed from `shown` is back as
     // shown in `now`, whatever else changed meanwhile: then it stood for
     // less than a frame.
     bool went_back(const std::uint8_t* shown, const std::uint8_t* now) const;
     const std::uint8_t* frame() const { return frame_.data(); }
+    std::uint64_t version() const { return version_; }
     // The machine time the picture was found at.
     std::int64_t machine_us() const { return machine_us_; }
 
   private:
     std::vector<std::uint8_t> frame_;
+    std::uint64_t version_ = 0;
     std::int64_t machine_us_ = 0;
     bool held_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 #include "platform/pc/raster.h"
 
 using pc::raster::on_screen;
@@ -49,11 +50,12 @@ void clear_screen() {
 }
 
 void pset(double x, double y, int c) {
-    pc::Machine& m = pc::machine();
+    pc::drawing::Drawing d(pc::drawing::call(pc::drawing::Kind::PIXEL, {x, y, static_cast<double>(c)}));
+    if (d.done_before()) return;
     std::int64_t px = to_pixel(x), py = to_pixel(y);
     bool hit = on_screen(px, py);
-    if (hit) m.screen.data()[py * pc::Screen::W + px] = pc::raster::colour_byte(c);
-    m.charge_drawing(hit ? 1 : 0);
+    if (hit) d.set(static_cast<std::size_t>(py * pc::Screen::W + px), pc::raster::colour_byte(c));
+    d.finish(hit ? 1 : 0);
 }
 
 int point(double x, double y) {
@@ -61,7 +63,7 @@ int point(double x, double y) {
     std::int64_t px = to_pixel(x), py = to_pixel(y);
     bool hit = on_screen(px, py);
     m.charge_drawing(hit ? 1 : 0);
-    return hit ? m.screen.data()[py * pc::Screen::W + px] : -1;
+    return hit ? m.screen.pixels()[py * pc::Screen::W + px] : -1;
 }
 
 void fill_box(double x1, double y1, double x2, double y2, int c) {
@@ -89,7 +91,7 @@ Sprite get_sprite(double x1, double y1, double x2, double y2) {
         s.width = static_cast<int>(r.width());
         s.height = static_cast<int>(r.height());
         s.pixels.resize(static_cast<std::size_t>(s.width) * s.height);
-        const std::uint8_t* px = m.screen.data();
+        const std::uint8_t* px = m.screen.pixels();
         for (int row = 0; row < s.height; ++row) {
             std::memcpy(s.pixels.data() + static_cast<std::size_t>(row) * s.width,
                         px + (r.y1 + row) * pc::Screen::W + r.x1, s.width);

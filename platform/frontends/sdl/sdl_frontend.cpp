@@ -120,11 +120,17 @@ void SdlFrontend::tick(Machine& m) {
     std::int64_t frame_index = m.frame_index_at(m.now_ns());
     if (frame_index == last_frame_index_ && !redraw_) return;
     last_frame_index_ = frame_index;
-    present(m.screen.data());
+    present(m.screen.pixels(), m.screen.version());
 }
 
-bool SdlFrontend::frame_changed(const std::uint8_t* frame) const {
-    return redraw_ || std::memcmp(frame, shown_, Screen::BYTES) != 0;
+bool SdlFrontend::frame_changed(const std::uint8_t* frame, std::uint64_t version) {
+    if (redraw_) return true;
+    // A pet that sleeps leaves the picture as it was for a second at a time:
+    // its version says so without a look at its pixels.
+    if (version == shown_version_) return false;
+    if (std::memcmp(frame, shown_, Screen::BYTES) != 0) return true;
+    shown_version_ = version;
+    return false;
 }
 
 void SdlFrontend::type(const KeyPress& k) {
@@ -135,23 +141,26 @@ void SdlFrontend::type(const KeyPress& k) {
 }
 
 bool SdlFrontend::keep_pace(Machine& m) {
-    const std::uint8_t* frame = m.screen.data();
+    const std::uint8_t* frame = m.screen.pixels();
+    const std::uint64_t version = m.screen.version();
     if (held_frame_.held()) {
         // Back as it was shown: it stood for less than a frame.
-        if (redraw_ || !held_frame_.went_back(shown_, frame)) {
+        const bool back =
+            version == shown_version_ || held_frame_.went_back(shown_, frame);
+        if (redraw_ || !back) {
             Pace::Moment found;
             found.changed = true;
             wait_until(pace_->wait_until(held_frame_.machine_us(), found), m);
-            present(held_frame_.frame());
+            present(held_frame_.frame(), held_frame_.version());
         }
         held_frame_.drop();
     }
     Pace::Moment moment;
-    moment.changed = frame_changed(frame);
+    moment.changed = frame_changed(frame, version);
     moment.sounding = audio_.sounding(m.now_us());
     moment.busy = title_reset_at_.has_value();
     if (moment.changed && !redraw_ && pace_->may_hold(moment)) {
-        held_frame_.hold(frame, m.now_us());
+        held_frame_.hold(frame, version, m.now_us());
         return false;
     }
     wait_until(pace_->wait_until(m.now_us(), moment), m);
@@ -168,7 +177,7 @@ void SdlFrontend::wait_until(Pace::Steady::time_point until, Machine& m) {
         if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
             handle(e, m);
             while (SDL_PollEvent(&e)) handle(e, m);
-            if (redraw_) present(m.screen.data());
+            if (redraw_) present(m.screen.pixels(), m.screen.version());
         }
     }
 }

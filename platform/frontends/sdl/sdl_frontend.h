@@ -65,8 +65,9 @@ class SdlFrontend : public Frontend {
     void wait_until(Pace::Steady::time_point until, Machine& m);
     // A key for the game.
     void type(const KeyPress& k);
-    bool frame_changed(const std::uint8_t* frame) const;
-    void present(const std::uint8_t* frame);
+    // `version` names the picture `frame` (see Screen::version).
+    bool frame_changed(const std::uint8_t* frame, std::uint64_t version);
+    void present(const std::uint8_t* frame, std::uint64_t version);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
     // A word for a moment, on what the player just did.
@@ -110,6 +111,8 @@ class SdlFrontend : public Frontend {
     bool covering_ = false;
     SDL_Rect windowed_{};
     std::uint8_t shown_[Screen::BYTES] = {};
+    // The version of the picture in shown_; 0 is none.
+    std::uint64_t shown_version_ = 0;
     std::uint32_t rgb_[256] = {};
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;

@@ -113,7 +113,7 @@ class TerminalFrontend : public Frontend {
     void tick(Machine& m) override {
         const bool show = keep_pace(m);
         take_keys(m);
-        if (show) present(m.screen.data());
+        if (show) present(m.screen.pixels(), m.screen.version());
         sound_.rest(m.now_us());
     }
 
@@ -149,31 +149,39 @@ class TerminalFrontend : public Frontend {
     }
 
   private:
-    bool changed(const std::uint8_t* frame) const {
-        return redraw_ || std::memcmp(frame, last_frame_, Screen::BYTES) != 0;
+    // `version` names the picture `frame` (see Screen::version).
+    bool changed(const std::uint8_t* frame, std::uint64_t version) {
+        if (redraw_) return true;
+        if (version == last_frame_version_) return false;
+        if (std::memcmp(frame, last_frame_, Screen::BYTES) != 0) return true;
+        last_frame_version_ = version;
+        return false;
     }
 
     // Waits until the frame at hand is due; false when it is held to be
     // looked at again a frame later (see HeldFrame), and is not to be shown
     // now.
     bool keep_pace(Machine& m) {
-        const std::uint8_t* frame = m.screen.data();
+        const std::uint8_t* frame = m.screen.pixels();
+        const std::uint64_t version = m.screen.version();
         if (held_frame_.held()) {
             // Back as it was shown: it stood for less than a frame.
-            if (redraw_ || !held_frame_.went_back(last_frame_, frame)) {
+            const bool back =
+                version == last_frame_version_ || held_frame_.went_back(last_frame_, frame);
+            if (redraw_ || !back) {
                 Pace::Moment found;
                 found.changed = true;
                 wait_until(pace_.wait_until(held_frame_.machine_us(), found));
-                present(held_frame_.frame());
+                present(held_frame_.frame(), held_frame_.version());
             }
             held_frame_.drop();
         }
         Pace::Moment moment;
-        moment.changed = changed(frame);
+        moment.changed = changed(frame, version);
         moment.sounding = sound_.sounding(m.now_us());
         moment.busy = !input_.empty() || Clock::now() < hint_until_;
         if (moment.changed && !redraw_ && pace_.may_hold(moment)) {
-            held_frame_.hold(frame, m.now_us());
+            held_frame_.hold(frame, version, m.now_us());
             return false;
         }
         wait_until(pace_.wait_until(m.now_us(), moment));
@@ -239,7 +247,7 @@ class TerminalFrontend : public Frontend {
     }
     std::uint8_t line_colour() const { return notice_.empty() ? HINT_COLOUR : NOTICE_COLOUR; }
 
-    void present(const std::uint8_t* frame) {
+    void present(const std::uint8_t* frame, std::uint64_t version) {
         int cols = 0, rows = 0;
         auto now = Clock::now();
         bool replan = false;
@@ -263,7 +271,7 @@ class TerminalFrontend : public Frontend {
         }
         const PictureLayout& layout = plan_.picture;
         int first = Screen::H, last = -1;
-        for (int y = 0; y < Screen::H; ++y) {
+        for (int y = 0; y < Screen::H && version != last_frame_version_; ++y) {
             if (std::memcmp(frame + y * Screen::W, last_frame_ + y * Screen::W, Screen::W) != 0) {
                 if (first > y) first = y;
                 last = y;
@@ -271,6 +279,7 @@ class TerminalFrontend : public Frontend {
         }
         if (redraw_) first = 0, last = Screen::H - 1;
         std::u32string line = fit_line(line_text(now), layout.term_cols);
+        if (last < 0) last_frame_version_ = version;
         if (last < 0 && line == line_drawn_) return;
         const bool full = redraw_;
         redraw_ = false;
@@ -278,6 +287,7 @@ class TerminalFrontend : public Frontend {
         if (last >= 0) {
             std::memcpy(last_frame_ + first * Screen::W, frame + first * Screen::W,
                         static_cast<std::size_t>(last - first + 1) * Screen::W);
+            last_frame_version_ = version;
             resample_rows(frame, layout, first, last, cells_);
             if (shrunk(layout)) read_text_rows(frame, first / 8, last / 8, text_);
         }
@@ -373,6 +383,7 @@ class TerminalFrontend : public Frontend {
     std::vector<std::string> held_;  // the reports to print after the run
     bool title_pushed_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};
+    std::uint64_t last_frame_version_ = 0;  // the version of last_frame_; 0 is none
     HeldFrame held_frame_{Screen::BYTES};
     std::string out_;
     std::string input_;

@@ -116,7 +116,7 @@ class WebFrontend : public Frontend {
     void tick(Machine& m) override {
         const bool show = keep_pace(m);
         take_keys(m);
-        if (show) present(m.screen.data());
+        if (show) present(m.screen.pixels(), m.screen.version());
         rest(m.now_us());
     }
     void tone(const Tone& t) override {
@@ -153,23 +153,26 @@ class WebFrontend : public Frontend {
     // it is held to be looked at again a frame later (see HeldFrame), and
     // is not to be shown now.
     bool keep_pace(Machine& m) {
-        const std::uint8_t* frame = m.screen.data();
+        const std::uint8_t* frame = m.screen.pixels();
+        const std::uint64_t version = m.screen.version();
         if (held_frame_.held()) {
             // Back as it was shown: it stood for less than a frame.
-            if (!shown_ || !held_frame_.went_back(last_.data(), frame)) {
+            const bool back =
+                version == last_version_ || held_frame_.went_back(last_.data(), frame);
+            if (!shown_ || !back) {
                 Pace::Moment found;
                 found.changed = true;
                 wait_until(pace_.wait_until(held_frame_.machine_us(), found),
                            held_frame_.machine_us());
-                present(held_frame_.frame());
+                present(held_frame_.frame(), held_frame_.version());
             }
             held_frame_.drop();
         }
         Pace::Moment moment;
-        moment.changed = !shown_ || std::memcmp(frame, last_.data(), last_.size()) != 0;
+        moment.changed = !shown_ || !shows(frame, version);
         moment.sounding = sounding(m.now_us());
         if (moment.changed && shown_ && pace_.may_hold(moment)) {
-            held_frame_.hold(frame, m.now_us());
+            held_frame_.hold(frame, version, m.now_us());
             return false;
         }
         wait_until(pace_.wait_until(m.now_us(), moment), m.now_us());
@@ -211,9 +214,19 @@ class WebFrontend : public Frontend {
 
     // The canvas gets a picture only when something on it changed: the
     // care loop mostly waits, and so does the tab.
-    void present(const std::uint8_t* px) {
-        if (shown_ && std::memcmp(px, last_.data(), last_.size()) == 0) return;
+    // Whether the canvas shows `frame` already; `version` names it (see
+    // Screen::version), so a picture that stands is not looked at again.
+    bool shows(const std::uint8_t* frame, std::uint64_t version) {
+        if (version == last_version_) return true;
+        if (std::memcmp(frame, last_.data(), last_.size()) != 0) return false;
+        last_version_ = version;
+        return true;
+    }
+
+    void present(const std::uint8_t* px, std::uint64_t version) {
+        if (shown_ && shows(px, version)) return;
         std::memcpy(last_.data(), px, last_.size());
+        last_version_ = version;
         shown_ = true;
         const auto& pal = palette_rgb();
         for (int i = 0; i < Screen::W * Screen::H; ++i) {
@@ -265,6 +278,7 @@ class WebFrontend : public Frontend {
     bool shown_ = false;
     bool muted_ = false;
     std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);
+    std::uint64_t last_version_ = 0;  // the version of last_; 0 is none
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(Screen::W * Screen::H * 4);
 };
 
