@@ -24,6 +24,7 @@ struct Entry {
 constexpr std::size_t SLOTS = 4096;
 std::vector<Entry> table(SLOTS);
 bool memory = true;
+std::uint64_t not_drawn = 0;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
     h ^= w;
@@ -132,6 +133,14 @@ bool memory_on() {
     return memory;
 }
 
+std::uint64_t calls_not_drawn() {
+    return not_drawn;
+}
+
+void count_not_drawn() {
+    ++not_drawn;
+}
+
 Drawing::Drawing(const Call& c)
     : m_(machine()),
       call_(c),
@@ -141,6 +150,7 @@ Drawing::Drawing(const Call& c)
 
 bool Drawing::done_before() {
     if (!known_ || known_->to != from_) return false;
+    ++not_drawn;
     m_.charge_drawing(known_->pixels);
     return true;
 }

@@ -52,6 +52,10 @@ void keep(const Call& c, std::uint64_t from, const Outcome& o);
 // to one with it). The versions are kept either way.
 void set_memory(bool on);
 bool memory_on();
+// How many calls were found done before and not drawn again, since the
+// program started: a test's way to see that the memory was used.
+std::uint64_t calls_not_drawn();
+void count_not_drawn();
 
 // One drawing call with a single charge at its end, from its first pixel to
 // its charge: it notes what it changes, and names the picture it leaves.

@@ -116,6 +116,7 @@ void print_text(std::string_view text, bool line_end) {
     call.text = text;
     const std::uint64_t from = s.version();
     const bool known = pc::drawing::find(call, from).has_value();
+    if (known) pc::drawing::count_not_drawn();
     // Every glyph found the picture as it was and left it so.
     bool unchanged = true;
     for (char ch : bytes) {
