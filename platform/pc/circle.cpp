@@ -113,8 +113,9 @@ double normalised(double t) {
 }  // namespace
 
 void draw_circle(double x, double y, double r, int c, double start, double end, double aspect) {
-    pc::drawing::Drawing d(pc::drawing::call(
-        pc::drawing::Kind::CIRCLE, {x, y, r, static_cast<double>(c), start, end, aspect}));
+    const pc::drawing::Call call = pc::drawing::call(
+        pc::drawing::Kind::CIRCLE, {x, y, r, static_cast<double>(c), start, end, aspect});
+    pc::drawing::Drawing d(call);
     if (d.done_before()) return;
     const std::int64_t cx = to_pixel(x), cy = to_pixel(y);
     // An aspect that makes no ellipse falls back to the card's own.

@@ -75,7 +75,9 @@ bool is_near(std::int64_t v) {
 }  // namespace
 
 void draw_line(double x1, double y1, double x2, double y2, int c) {
-    pc::drawing::Drawing d(pc::drawing::call(pc::drawing::Kind::LINE, {x1, y1, x2, y2, static_cast<double>(c)}));
+    const pc::drawing::Call call =
+        pc::drawing::call(pc::drawing::Kind::LINE, {x1, y1, x2, y2, static_cast<double>(c)});
+    pc::drawing::Drawing d(call);
     if (d.done_before()) return;
     std::int64_t ax = to_pixel(x1), ay = to_pixel(y1), bx = to_pixel(x2), by = to_pixel(y2);
     pc::raster::Plotter plot(d, c);
@@ -93,7 +95,9 @@ void draw_line(double x1, double y1, double x2, double y2, int c) {
 }
 
 void draw_box(double x1, double y1, double x2, double y2, int c) {
-    pc::drawing::Drawing d(pc::drawing::call(pc::drawing::Kind::BOX, {x1, y1, x2, y2, static_cast<double>(c)}));
+    const pc::drawing::Call call =
+        pc::drawing::call(pc::drawing::Kind::BOX, {x1, y1, x2, y2, static_cast<double>(c)});
+    pc::drawing::Drawing d(call);
     if (d.done_before()) return;
     std::int64_t ax = to_pixel(x1), ay = to_pixel(y1), bx = to_pixel(x2), by = to_pixel(y2);
     if (ax > bx) std::swap(ax, bx);

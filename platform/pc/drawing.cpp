@@ -9,22 +9,24 @@ namespace pc::drawing {
 namespace {
 
 // A remembered outcome. The table is small and each call has one place in
-// it: a pass of the care loop makes about a hundred calls, and what falls
-// out is only drawn again in full.
+// it: a pass of the care loop makes about a hundred and twenty calls, and
+// what falls out is only drawn again in full.
 struct Entry {
     bool used = false;
     Kind kind = Kind::LINE;
     std::uint8_t count = 0;
+    std::uint32_t next;  // the place of the call looked up after this one
     std::array<std::uint64_t, 8> words{};
     std::string text;
     std::uint64_t from = 0;
     Outcome outcome{};
 };
 
-constexpr std::size_t SLOTS = 4096;
+constexpr std::uint32_t SLOTS = 2048;
 std::vector<Entry> table(SLOTS);
+// The place of the call looked up last.
+std::uint32_t previous = SLOTS;
 bool memory = true;
-std::uint64_t not_drawn = 0;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
     h ^= w;
@@ -32,26 +34,27 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
     return h ^ (h >> 29);
 }
 
-Entry& slot_of(const Call& c, std::uint64_t from) {
+std::uint32_t slot_of(const Call& c, std::uint64_t from) {
     std::uint64_t h = mix(from, static_cast<std::uint64_t>(c.kind));
     for (std::uint8_t i = 0; i < c.count; ++i) h = mix(h, c.words[i]);
     for (char ch : c.text) h = mix(h, static_cast<unsigned char>(ch));
-    return table[h % SLOTS];
+    return static_cast<std::uint32_t>(h % SLOTS);
 }
 
 bool same(const Entry& e, const Call& c, std::uint64_t from) {
-    if (!e.used || e.from != from || e.kind != c.kind || e.count != c.count) return false;
-    for (std::uint8_t i = 0; i < c.count; ++i) {
-        if (e.words[i] != c.words[i]) return false;
+    // Unused words are 0 in both, so all are compared, without a branch.
+    std::uint64_t differ = (e.from ^ from) | (e.used ? 0 : 1) |
+                           static_cast<std::uint64_t>(e.kind != c.kind || e.count != c.count);
+    for (std::size_t i = 0; i < c.words.size(); ++i) differ |= e.words[i] ^ c.words[i];
+    if (differ != 0) return false;
+    // Texts are a few letters, and most calls have none: compared here
+    // rather than in the library.
+    if (e.text.size() != c.text.size()) return false;
+    for (std::size_t i = 0; i < c.text.size(); ++i) {
+        if (e.text[i] != c.text[i]) return false;
     }
-    return std::string_view(e.text) == c.text;
+    return true;
 }
-
-// A pixel a call changed, and what it was before.
-struct Change {
-    std::uint32_t at;
-    std::uint8_t was;
-};
 
 // Changes beyond this many are not listed: so large a change is never taken
 // back pixel for pixel by the next call.
@@ -68,6 +71,14 @@ struct LastChange {
     std::array<Change, LISTED> changes;
 };
 LastChange last;
+
+void set_last(std::uint64_t from, std::uint64_t to, const Change* changes, std::size_t count) {
+    last.valid = true;
+    last.from = from;
+    last.to = to;
+    last.count = count;
+    std::copy(changes, changes + count, last.changes.begin());
+}
 
 // Which pixels the last change listed, by a mark that moves on with each look.
 std::array<std::uint32_t, Screen::BYTES> marks{};
@@ -95,29 +106,30 @@ bool takes_back_last(const std::uint8_t* px, std::uint64_t from, std::size_t cou
 
 }  // namespace
 
-Call call(Kind kind, std::initializer_list<double> args) {
-    Call c;
-    c.kind = kind;
-    for (double a : args) {
-        if (c.count == c.words.size()) break;
-        std::memcpy(&c.words[c.count++], &a, sizeof a);
+const Outcome* find(const Call& c, std::uint64_t from) {
+    if (!memory) return nullptr;
+    // The care loop makes its calls in the same order pass after pass: the
+    // call that came after the last one then is looked at first.
+    if (previous < SLOTS) {
+        const std::uint32_t p = table[previous].next;
+        if (p < SLOTS && same(table[p], c, from)) {
+            previous = p;
+            return &table[p].outcome;
+        }
     }
-    return c;
-}
-
-std::optional<Outcome> find(const Call& c, std::uint64_t from) {
-    if (!memory) return std::nullopt;
-    const Entry& e = slot_of(c, from);
-    if (!same(e, c, from)) return std::nullopt;
-    return e.outcome;
+    const std::uint32_t s = slot_of(c, from);
+    if (previous < SLOTS) table[previous].next = s;
+    previous = s;
+    return same(table[s], c, from) ? &table[s].outcome : nullptr;
 }
 
 void keep(const Call& c, std::uint64_t from, const Outcome& o) {
     if (!memory) return;
-    Entry& e = slot_of(c, from);
+    Entry& e = table[slot_of(c, from)];
     e.used = true;
     e.kind = c.kind;
     e.count = c.count;
+    e.next = SLOTS;
     e.words = c.words;
     e.text.assign(c.text.data(), c.text.size());
     e.from = from;
@@ -127,6 +139,7 @@ void keep(const Call& c, std::uint64_t from, const Outcome& o) {
 void set_memory(bool on) {
     memory = on;
     for (Entry& e : table) e.used = false;
+    previous = SLOTS;
 }
 
 bool memory_on() {
@@ -134,11 +147,11 @@ bool memory_on() {
 }
 
 std::uint64_t calls_not_drawn() {
-    return not_drawn;
+    return detail::not_drawn;
 }
 
 void count_not_drawn() {
-    ++not_drawn;
+    ++detail::not_drawn;
 }
 
 Drawing::Drawing(const Call& c)
@@ -148,15 +161,22 @@ Drawing::Drawing(const Call& c)
       from_(m_.screen.version()),
       known_(find(c, from_)) {}
 
-bool Drawing::done_before() {
-    if (!known_ || known_->to != from_) return false;
-    ++not_drawn;
+bool Drawing::replayed() {
+    // A change too large to keep is drawn again.
+    if (known_->changed > Outcome::KEPT) return false;
+    for (std::size_t i = 0; i < known_->changed; ++i) {
+        const Change& c = known_->changes[i];
+        px_[c.at] = c.now;
+    }
+    m_.screen.name_version(known_->to);
+    set_last(from_, known_->to, known_->changes.data(), known_->changed);
+    ++detail::not_drawn;
     m_.charge_drawing(known_->pixels);
     return true;
 }
 
-void Drawing::note(std::size_t at) {
-    if (changes_ < LISTED) current[changes_] = {static_cast<std::uint32_t>(at), px_[at]};
+void Drawing::note(std::size_t at, std::uint8_t now) {
+    if (changes_ < LISTED) current[changes_] = {static_cast<std::uint16_t>(at), px_[at], now};
     ++changes_;
 }
 
@@ -169,11 +189,11 @@ void Drawing::span(std::size_t at, std::size_t n, std::uint8_t c) {
         std::memcpy(&w, px_ + at + i, sizeof w);
         if (w == pattern) continue;
         for (std::size_t k = i; k < i + 8; ++k) {
-            if (px_[at + k] != c) note(at + k);
+            if (px_[at + k] != c) note(at + k, c);
         }
     }
     for (; i < n && changes_ <= LISTED; ++i) {
-        if (px_[at + i] != c) note(at + i);
+        if (px_[at + i] != c) note(at + i, c);
     }
     std::memset(px_ + at, c, n);
 }
@@ -181,12 +201,12 @@ void Drawing::span(std::size_t at, std::size_t n, std::uint8_t c) {
 void Drawing::finish(std::int64_t pixels) {
     Screen& screen = m_.screen;
     if (changes_ == 0) {
-        if (!known_) keep(call_, from_, {from_, pixels});
+        if (known_ == nullptr) keep(call_, from_, {from_, pixels, 0, {}});
         m_.charge_drawing(pixels);
         return;
     }
     const bool listed = changes_ <= LISTED;
-    if (known_ && known_->to != from_) {
+    if (known_ != nullptr && known_->to != from_) {
         screen.name_version(known_->to);
     } else if (listed && takes_back_last(px_, from_, changes_)) {
         screen.name_version(last.from);
@@ -194,14 +214,18 @@ void Drawing::finish(std::int64_t pixels) {
         screen.changed();
     }
     const std::uint64_t to = screen.version();
-    if (!known_) keep(call_, from_, {to, pixels});
-    last.valid = listed;
+    if (known_ == nullptr) {
+        Outcome o{to, pixels, changes_, {}};
+        if (changes_ <= Outcome::KEPT) {
+            std::copy(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(changes_),
+                      o.changes.begin());
+        }
+        keep(call_, from_, o);
+    }
     if (listed) {
-        last.from = from_;
-        last.to = to;
-        last.count = changes_;
-        std::copy(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(changes_),
-                  last.changes.begin());
+        set_last(from_, to, current.data(), changes_);
+    } else {
+        last.valid = false;
     }
     m_.charge_drawing(pixels);
 }

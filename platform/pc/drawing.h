@@ -14,9 +14,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -31,21 +31,40 @@ enum class Kind : std::uint8_t { LINE, BOX, CIRCLE, FILL, PIXEL, TEXT };
 struct Call {
     Kind kind = Kind::LINE;
     std::uint8_t count = 0;
-    std::array<std::uint64_t, 8> words{};
+    std::array<std::uint64_t, 8> words{};  // those past `count` are 0
     std::string_view text;
 };
 
-Call call(Kind kind, std::initializer_list<double> args);
+inline Call call(Kind kind, std::initializer_list<double> args) {
+    Call c;
+    c.kind = kind;
+    for (double a : args) {
+        if (c.count == c.words.size()) break;
+        c.words[c.count++] = std::bit_cast<std::uint64_t>(a);
+    }
+    return c;
+}
 
-// What a call did on a version: the version it left and the pixels it was
-// charged for.
+// A pixel a call changed: where, what it was and what it became.
+struct Change {
+    std::uint16_t at;
+    std::uint8_t was, now;
+};
+static_assert(Screen::BYTES <= 65536);
+
+// What a call did on a version: the version it left, the pixels it was
+// charged for and, when few, the pixels it changed.
 struct Outcome {
-    std::uint64_t to;
-    std::int64_t pixels;
+    static constexpr std::size_t KEPT = 32;
+    std::uint64_t to = 0;
+    std::int64_t pixels = 0;
+    std::size_t changed = 0;  // more than KEPT: not kept
+    std::array<Change, KEPT> changes{};
 };
 
-// The outcome of `c` on version `from`, when known.
-std::optional<Outcome> find(const Call& c, std::uint64_t from);
+// The outcome of `c` on version `from`, when known; good until the next
+// keep().
+const Outcome* find(const Call& c, std::uint64_t from);
 void keep(const Call& c, std::uint64_t from, const Outcome& o);
 
 // Off, every call is drawn in full (tests compare a run without the memory
@@ -57,36 +76,48 @@ bool memory_on();
 std::uint64_t calls_not_drawn();
 void count_not_drawn();
 
+namespace detail {
+inline std::uint64_t not_drawn = 0;
+}
+
 // One drawing call with a single charge at its end, from its first pixel to
 // its charge: it notes what it changes, and names the picture it leaves.
 class Drawing {
   public:
+    // `c` must outlive the drawing.
     explicit Drawing(const Call& c);
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
-    // The same call changed nothing on this very picture before: it is
-    // charged as then, and there is nothing left to draw.
-    bool done_before();
+    // The same call was drawn on this very picture before: the picture and
+    // the clock are now as it left them, and there is nothing left to draw.
+    bool done_before() {
+        if (known_ == nullptr) return false;
+        if (known_->to != from_) return replayed();
+        ++detail::not_drawn;
+        m_.charge_drawing(known_->pixels);
+        return true;
+    }
     void set(std::size_t at, std::uint8_t c) {
         if (px_[at] == c) return;
-        note(at);
+        note(at, c);
         px_[at] = c;
     }
     // n pixels from `at` in colour c.
     void span(std::size_t at, std::size_t n, std::uint8_t c);
-    std::uint8_t at(std::size_t i) const { return px_[i]; }
     // Names the picture as it now stands and charges the call's time.
     void finish(std::int64_t pixels);
 
   private:
-    void note(std::size_t at);
+    void note(std::size_t at, std::uint8_t now);
+    // A change it made before, made again.
+    bool replayed();
 
     Machine& m_;
-    Call call_;
+    const Call& call_;
     std::uint8_t* px_;
     std::uint64_t from_;
-    std::optional<Outcome> known_;
+    const Outcome* known_;
     std::size_t changes_ = 0;
 };
 

@@ -111,8 +111,9 @@ std::vector<Seed> stack;
 void flood_fill(double x, double y, int fill, int border) {
     // Which pixels a fill reaches depends on the whole picture, which the
     // picture's version names.
-    pc::drawing::Drawing d(pc::drawing::call(
-        pc::drawing::Kind::FILL, {x, y, static_cast<double>(fill), static_cast<double>(border)}));
+    const pc::drawing::Call call = pc::drawing::call(
+        pc::drawing::Kind::FILL, {x, y, static_cast<double>(fill), static_cast<double>(border)});
+    pc::drawing::Drawing d(call);
     if (d.done_before()) return;
     std::int64_t sx = pc::raster::to_pixel(x), sy = pc::raster::to_pixel(y);
     const std::uint8_t* px = pc::machine().screen.pixels();

@@ -50,7 +50,9 @@ void clear_screen() {
 }
 
 void pset(double x, double y, int c) {
-    pc::drawing::Drawing d(pc::drawing::call(pc::drawing::Kind::PIXEL, {x, y, static_cast<double>(c)}));
+    const pc::drawing::Call call =
+        pc::drawing::call(pc::drawing::Kind::PIXEL, {x, y, static_cast<double>(c)});
+    pc::drawing::Drawing d(call);
     if (d.done_before()) return;
     std::int64_t px = to_pixel(x), py = to_pixel(y);
     bool hit = on_screen(px, py);

@@ -115,7 +115,7 @@ void print_text(std::string_view text, bool line_end) {
          t.wrap_pending ? 1.0 : 0.0, line_end ? 1.0 : 0.0});
     call.text = text;
     const std::uint64_t from = s.version();
-    const bool known = pc::drawing::find(call, from).has_value();
+    const bool known = pc::drawing::find(call, from) != nullptr;
     if (known) pc::drawing::count_not_drawn();
     // Every glyph found the picture as it was and left it so.
     bool unchanged = true;
@@ -138,7 +138,7 @@ void print_text(std::string_view text, bool line_end) {
         m.charge_drawing(CELL * CELL);
     }
     if (line_end) next_line(t, s);
-    if (!known && unchanged && s.version() == from) pc::drawing::keep(call, from, {from, 0});
+    if (!known && unchanged && s.version() == from) pc::drawing::keep(call, from, {from, 0, 0, {}});
 }
 
 void print_number(double v, bool line_end) {

@@ -51,8 +51,9 @@ class FreshMachine {
     ~FreshMachine() { pc::drawing::set_memory(true); }
 };
 
-// A call drawn, drawn again over itself (which the memory keeps), then
-// something it reads is changed, and the call comes once more.
+// A call drawn, drawn again over itself (which the memory keeps) and once
+// more (which it knows), then something it reads is changed, and the call
+// comes once more.
 struct AgainCase {
     const char* name;
     std::function<void()> setup;
@@ -63,6 +64,7 @@ struct AgainCase {
 // State a case's call reads, set back by each setup.
 int row_of_text = 3;
 std::string word = "Hallo";
+bool wrap_waiting = true;
 
 void box_of_4() {
     draw_box(10, 10, 60, 30, 4);
@@ -133,18 +135,15 @@ const AgainCase AGAIN[] = {
          print_text(word, false);
      },
      [] { word = "Halle"; }},
-    {"text_with_the_line_end_waiting",
+    {"text_without_the_line_end_waiting", [] { wrap_waiting = true; },
      [] {
-         // The cursor past column 40 of row 3, with "q" there and "ab" on row 4.
+         // "ab" after "q" in the last column of row 3 goes to row 4; without
+         // the wrap waiting, at the same row and column, "a" goes over "q".
          locate(3, 40);
-         print_text("q", false);
+         if (wrap_waiting) print_text("q", false);
          print_text("ab", false);
-         locate(3, 40);
-         print_text("q", false);
      },
-     [] { print_text("ab", false); },
-     // The same row and column, without the wrap waiting: "a" goes over "q".
-     [] { locate(3, 40); }},
+     [] { wrap_waiting = false; }},
     {"number_after_a_pixel_under_it", [] { set_text_color(10); },
      [] {
          locate(22, 10);
@@ -159,8 +158,7 @@ const AgainCase AGAIN[] = {
      [] { pset(180, 100, 0); }},
     {"circle_after_the_frame_was_copied_back", [] {}, [] { draw_circle(160, 100, 20, 5); },
      [] { copy_back_with(140, 100, 0); }},
-    {"pixel_after_a_box_over_it", [] {}, [] { pset(5, 5, 7); },
-     [] { fill_box(0, 0, 10, 10, 1); }},
+    {"pixel_after_a_box_over_it", [] {}, [] { pset(5, 5, 7); }, [] { fill_box(0, 0, 10, 10, 1); }},
     {"pixel_after_a_sprite_over_it", [] {}, [] { pset(5, 5, 7); },
      [] {
          Sprite s = get_sprite(20, 20, 29, 29);
@@ -179,6 +177,7 @@ Seen run_again_case(const AgainCase& c, bool memory) {
     FreshMachine fresh(memory);
     pc::Machine& m = pc::machine();
     c.setup();
+    c.call();
     c.call();
     std::int64_t t0 = m.now_ns();
     const std::uint64_t skipped = pc::drawing::calls_not_drawn();

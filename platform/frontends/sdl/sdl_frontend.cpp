@@ -145,8 +145,7 @@ bool SdlFrontend::keep_pace(Machine& m) {
     const std::uint64_t version = m.screen.version();
     if (held_frame_.held()) {
         // Back as it was shown: it stood for less than a frame.
-        const bool back =
-            version == shown_version_ || held_frame_.went_back(shown_, frame);
+        const bool back = version == shown_version_ || held_frame_.went_back(shown_, frame);
         if (redraw_ || !back) {
             Pace::Moment found;
             found.changed = true;
