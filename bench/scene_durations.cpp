@@ -42,20 +42,35 @@ void next_frame(pc::Machine& m) {
     wait_retrace();
 }
 
+// A frame later again: the window may hold for one frame a picture that
+// changed while nothing sounds, to see whether it stands (see HeldFrame),
+// and shows it at its own moment at the next frame; only then has the wall
+// clock caught up with certain. Gives the machine time of that extra frame,
+// which the wall clock took as well.
+std::int64_t settled_frame(pc::Machine& m) {
+    next_frame(m);
+    const std::int64_t shown_us = m.now_us();
+    next_frame(m);
+    return m.now_us() - shown_us;
+}
+
 // Both clocks are read at frame starts, so a duration counts to the frame
 // in which the last picture of the effect is shown, as a player sees it.
 void measure(const std::string& key, const std::string& what, const std::string& expected,
              const std::function<void()>& prepare, const std::function<void()>& run) {
     prepare();
     pc::Machine& m = pc::machine();
-    next_frame(m);
+    settled_frame(m);
     const std::int64_t machine_start = m.now_us();
     const auto wall_start = std::chrono::steady_clock::now();
     run();
-    next_frame(m);
+    // Both clocks as they stood when the last picture was shown, a frame
+    // before they are read.
+    const double extra = double(settled_frame(m)) / 1e6;
     const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-    const double machine = double(m.now_us() - machine_start) / 1e6;
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count() -
+        extra;
+    const double machine = double(m.now_us() - machine_start) / 1e6 - extra;
     std::printf("%-30s %9.3f s %9.3f s   %s\n", what.c_str(), machine, wall, expected.c_str());
     std::fflush(stdout);
     record(key, machine, wall);

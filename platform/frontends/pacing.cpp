@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace pc {
@@ -88,6 +89,41 @@ bool Pace::may_hold(Moment moment) const {
     return !moment.sounding;
 }
 
+bool keep_frame_pace(Pace& pace, HeldFrame& held, FrameScreen& screen, const std::uint8_t* frame,
+                     std::uint64_t version, std::int64_t machine_us) {
+    const std::size_t bytes = held.bytes();
+    // A pet asleep leaves the picture as it is for a second at a time: its
+    // version says so without a look at its pixels.
+    auto as_shown = [&] {
+        if (version == screen.shown_version()) return true;
+        if (std::memcmp(frame, screen.shown(), bytes) != 0) return false;
+        screen.shown_is(version);
+        return true;
+    };
+    if (held.held()) {
+        // Back as it was shown: it stood for less than a frame.
+        const bool back =
+            version == screen.shown_version() || held.went_back(screen.shown(), frame);
+        if (screen.redraw() || !back) {
+            Pace::Moment found;
+            found.changed = true;
+            screen.wait_for(pace.wait_until(held.machine_us(), found), held.machine_us());
+            screen.show(held.frame(), held.version());
+        }
+        held.drop();
+    }
+    Pace::Moment moment;
+    moment.changed = screen.redraw() || !as_shown();
+    moment.sounding = screen.sounding(machine_us);
+    moment.busy = screen.busy();
+    if (moment.changed && !screen.redraw() && pace.may_hold(moment)) {
+        held.hold(frame, version, machine_us);
+        return false;
+    }
+    screen.wait_for(pace.wait_until(machine_us, moment), machine_us);
+    return true;
+}
+
 void HeldFrame::hold(const std::uint8_t* frame, std::uint64_t version, std::int64_t machine_us) {
     std::copy(frame, frame + frame_.size(), frame_.begin());
     version_ = version;
@@ -102,7 +138,7 @@ bool HeldFrame::went_back(const std::uint8_t* shown, const std::uint8_t* now) co
     return true;
 }
 
-std::int64_t Pace::key_typed(std::int64_t machine_us) {
+void Pace::key_typed(std::int64_t machine_us) {
     auto now = clock_.now();
     last_activity_ = now;
     // Typed while machine time ran ahead: what the key brings about is shown
@@ -110,7 +146,6 @@ std::int64_t Pace::key_typed(std::int64_t machine_us) {
     auto target_at = target(machine_us);
     if (running_ahead_ && target_at > now) held_ -= target_at - now;
     running_ahead_ = false;
-    return machine_us;
 }
 
 }  // namespace pc

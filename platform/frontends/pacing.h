@@ -81,8 +81,8 @@ class Pace {
 
     // The player typed something with the machine at `machine_us`: the key
     // lands now, and when machine time had run ahead, what it brings about
-    // is shown at once. Gives the machine time it lands at.
-    std::int64_t key_typed(std::int64_t machine_us);
+    // is shown at once.
+    void key_typed(std::int64_t machine_us);
 
     // When machine time `machine_us` is shown on the wall, in the steady
     // clock's nanoseconds (for placing a note by the sound card's clock).
@@ -139,6 +139,7 @@ class HeldFrame {
     bool went_back(const std::uint8_t* shown, const std::uint8_t* now) const;
     const std::uint8_t* frame() const { return frame_.data(); }
     std::uint64_t version() const { return version_; }
+    std::size_t bytes() const { return frame_.size(); }
     // The machine time the picture was found at.
     std::int64_t machine_us() const { return machine_us_; }
 
@@ -148,5 +149,37 @@ class HeldFrame {
     std::int64_t machine_us_ = 0;
     bool held_ = false;
 };
+
+// What a frontend that shows the game as it runs gives its frame boundaries.
+class FrameScreen {
+  public:
+    virtual ~FrameScreen() = default;
+    // The picture on the screen, and whether the screen is to be drawn anew
+    // whatever it holds (nothing is shown yet, or the window was uncovered).
+    virtual const std::uint8_t* shown() const = 0;
+    virtual bool redraw() const = 0;
+    // The version (see Screen::version) of the picture on the screen, 0 for
+    // none: the screen keeps it from show() and shown_is().
+    virtual std::uint64_t shown_version() const = 0;
+    // The picture on the screen was found to be that of `version`.
+    virtual void shown_is(std::uint64_t version) = 0;
+    // Puts `frame`, of `version`, on the screen now.
+    virtual void show(const std::uint8_t* frame, std::uint64_t version) = 0;
+    // Waits until `until`, when machine time `machine_us` is due; input
+    // ends the wait early.
+    virtual void wait_for(Pace::Steady::time_point until, std::int64_t machine_us) = 0;
+    // Whether a note is queued or playing at machine time `machine_us`, and
+    // whether something else is pending (a notice, half a key).
+    virtual bool sounding(std::int64_t machine_us) const = 0;
+    virtual bool busy() const = 0;
+};
+
+// A frame boundary at machine time `machine_us`, with `frame` the picture
+// then and `version` its name, as every frontend keeps it: a frame held a frame ago (see
+// HeldFrame) is shown at its own moment if it stood, then this one is
+// waited for. False when `frame` is held itself, to be looked at again a
+// frame later, and is not to be shown now.
+bool keep_frame_pace(Pace& pace, HeldFrame& held, FrameScreen& screen, const std::uint8_t* frame,
+                     std::uint64_t version, std::int64_t machine_us);
 
 }  // namespace pc

@@ -14,8 +14,8 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -40,7 +40,8 @@ inline Call call(Kind kind, std::initializer_list<double> args) {
     c.kind = kind;
     for (double a : args) {
         if (c.count == c.words.size()) break;
-        c.words[c.count++] = std::bit_cast<std::uint64_t>(a);
+        // memcpy, not bit_cast: the browser build's library has none.
+        std::memcpy(&c.words[c.count++], &a, sizeof a);
     }
     return c;
 }

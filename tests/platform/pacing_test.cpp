@@ -350,7 +350,7 @@ TEST(IdlePace, AKeyTypedWhileMachineTimeRanAheadIsAnsweredAtOnce) {
     f.until_running_ahead();
     for (int i = 0; i < 20; ++i) f.frame();
     ASSERT_GT(f.due_of(f.machine_us) - f.clock.now(), std::chrono::milliseconds(200));
-    EXPECT_EQ(f.pace.key_typed(f.machine_us), f.machine_us);
+    f.pace.key_typed(f.machine_us);
     // The picture it brings about is due now, and the next a frame later.
     pc::Pace::Moment moved{true, false, false};
     auto now = f.clock.now();

@@ -47,7 +47,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("sdl: keine Anzeige (SDL meldet: „") + SDL_GetError() + "“)";
+        *error = "sdl: keine Anzeige " + sdl_says(SDL_GetError());
         return false;
     }
     // SDL falls back to an invisible window when there is no display; that
@@ -75,7 +75,7 @@ bool SdlFrontend::open(const Options& o, std::string* error) {
 
     std::string why;
     if (!audio_.open(&why)) {
-        report_problem("ohne Ton: kein Audiogerät (SDL meldet: „" + why + "“)");
+        report_problem("ohne Ton: kein Audiogerät " + sdl_says(why));
     }
     audio_.set_muted(option_mute_ || settings_.mute);
     set_window_title(window_, plain_title().c_str());
@@ -123,16 +123,6 @@ void SdlFrontend::tick(Machine& m) {
     present(m.screen.pixels(), m.screen.version());
 }
 
-bool SdlFrontend::frame_changed(const std::uint8_t* frame, std::uint64_t version) {
-    if (redraw_) return true;
-    // A pet that sleeps leaves the picture as it was for a second at a time:
-    // its version says so without a look at its pixels.
-    if (version == shown_version_) return false;
-    if (std::memcmp(frame, shown_, Screen::BYTES) != 0) return true;
-    shown_version_ = version;
-    return false;
-}
-
 void SdlFrontend::type(const KeyPress& k) {
     Machine& m = machine();
     pace_->key_typed(m.now_us());
@@ -141,29 +131,8 @@ void SdlFrontend::type(const KeyPress& k) {
 }
 
 bool SdlFrontend::keep_pace(Machine& m) {
-    const std::uint8_t* frame = m.screen.pixels();
-    const std::uint64_t version = m.screen.version();
-    if (held_frame_.held()) {
-        // Back as it was shown: it stood for less than a frame.
-        const bool back = version == shown_version_ || held_frame_.went_back(shown_, frame);
-        if (redraw_ || !back) {
-            Pace::Moment found;
-            found.changed = true;
-            wait_until(pace_->wait_until(held_frame_.machine_us(), found), m);
-            present(held_frame_.frame(), held_frame_.version());
-        }
-        held_frame_.drop();
-    }
-    Pace::Moment moment;
-    moment.changed = frame_changed(frame, version);
-    moment.sounding = audio_.sounding(m.now_us());
-    moment.busy = title_reset_at_.has_value();
-    if (moment.changed && !redraw_ && pace_->may_hold(moment)) {
-        held_frame_.hold(frame, version, m.now_us());
-        return false;
-    }
-    wait_until(pace_->wait_until(m.now_us(), moment), m);
-    return true;
+    return keep_frame_pace(*pace_, held_frame_, *this, m.screen.pixels(), m.screen.version(),
+                           m.now_us());
 }
 
 void SdlFrontend::wait_until(Pace::Steady::time_point until, Machine& m) {

@@ -25,11 +25,16 @@
 
 namespace pc::sdl {
 
+// SDL's reason for a failure, quoted as its own words: "(SDL meldet: „…“)".
+inline std::string sdl_says(const std::string& reason) {
+    return "(SDL meldet: „" + reason + "“)";
+}
+
 inline constexpr const char* TITLE = "Nuppelchen";
 // Beside the title while the sound is off.
 inline constexpr const char* MUTED_TITLE = "stumm";
 
-class SdlFrontend : public Frontend {
+class SdlFrontend : public Frontend, private FrameScreen {
   public:
     using Clock = std::chrono::steady_clock;
 
@@ -65,8 +70,19 @@ class SdlFrontend : public Frontend {
     void wait_until(Pace::Steady::time_point until, Machine& m);
     // A key for the game.
     void type(const KeyPress& k);
-    // `version` names the picture `frame` (see Screen::version).
-    bool frame_changed(const std::uint8_t* frame, std::uint64_t version);
+    // The screen's side of keep_pace.
+    const std::uint8_t* shown() const override { return shown_; }
+    bool redraw() const override { return redraw_; }
+    std::uint64_t shown_version() const override { return shown_version_; }
+    void shown_is(std::uint64_t version) override { shown_version_ = version; }
+    void show(const std::uint8_t* frame, std::uint64_t version) override {
+        present(frame, version);
+    }
+    void wait_for(Pace::Steady::time_point until, std::int64_t) override {
+        wait_until(until, machine());
+    }
+    bool sounding(std::int64_t machine_us) const override { return audio_.sounding(machine_us); }
+    bool busy() const override { return title_reset_at_.has_value(); }
     void present(const std::uint8_t* frame, std::uint64_t version);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);

@@ -79,7 +79,7 @@ bool SdlFrontend::open_window(std::string* error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(TITLE, place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) {
-        *error = std::string("sdl: kein Fenster (SDL meldet: „") + SDL_GetError() + "“)";
+        *error = "sdl: kein Fenster " + sdl_says(SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
@@ -96,14 +96,13 @@ bool SdlFrontend::open_window(std::string* error) {
         if (renderer_ == nullptr)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ == nullptr) {
-            *error = std::string("sdl: kein Zeichner für das Fenster (SDL meldet: „") +
-                     SDL_GetError() + "“)";
+            *error = "sdl: kein Zeichner für das Fenster " + sdl_says(SDL_GetError());
             return false;
         }
         frame_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STREAMING, Screen::W, Screen::H);
         if (frame_tex_ == nullptr) {
-            *error = std::string("sdl: keine Textur (SDL meldet: „") + SDL_GetError() + "“)";
+            *error = "sdl: keine Textur " + sdl_says(SDL_GetError());
             return false;
         }
         SDL_SetTextureScaleMode(frame_tex_, SDL_ScaleModeNearest);
@@ -118,7 +117,7 @@ bool SdlFrontend::open_window(std::string* error) {
     if (by_processor_) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_GetWindowSurface(window_) == nullptr) {
-            *error = std::string("sdl: keine Fensterfläche (SDL meldet: „") + SDL_GetError() + "“)";
+            *error = "sdl: keine Fensterfläche " + sdl_says(SDL_GetError());
             return false;
         }
     }

@@ -96,7 +96,7 @@ bool sound_is_local() {
     return !remote || set("PULSE_SERVER");
 }
 
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public Frontend, private FrameScreen {
   public:
     TerminalFrontend(ColourMode mode, const WallClock& clock)
         : mode_(mode), pace_(machine().now_us(), clock) {}
@@ -149,44 +149,22 @@ class TerminalFrontend : public Frontend {
     }
 
   private:
-    // `version` names the picture `frame` (see Screen::version).
-    bool changed(const std::uint8_t* frame, std::uint64_t version) {
-        if (redraw_) return true;
-        if (version == last_frame_version_) return false;
-        if (std::memcmp(frame, last_frame_, Screen::BYTES) != 0) return true;
-        last_frame_version_ = version;
-        return false;
-    }
-
     // Waits until the frame at hand is due; false when it is held to be
-    // looked at again a frame later (see HeldFrame), and is not to be shown
-    // now.
+    // looked at again a frame later, and is not to be shown now.
     bool keep_pace(Machine& m) {
-        const std::uint8_t* frame = m.screen.pixels();
-        const std::uint64_t version = m.screen.version();
-        if (held_frame_.held()) {
-            // Back as it was shown: it stood for less than a frame.
-            const bool back =
-                version == last_frame_version_ || held_frame_.went_back(last_frame_, frame);
-            if (redraw_ || !back) {
-                Pace::Moment found;
-                found.changed = true;
-                wait_until(pace_.wait_until(held_frame_.machine_us(), found));
-                present(held_frame_.frame(), held_frame_.version());
-            }
-            held_frame_.drop();
-        }
-        Pace::Moment moment;
-        moment.changed = changed(frame, version);
-        moment.sounding = sound_.sounding(m.now_us());
-        moment.busy = !input_.empty() || Clock::now() < hint_until_;
-        if (moment.changed && !redraw_ && pace_.may_hold(moment)) {
-            held_frame_.hold(frame, version, m.now_us());
-            return false;
-        }
-        wait_until(pace_.wait_until(m.now_us(), moment));
-        return true;
+        return keep_frame_pace(pace_, held_frame_, *this, m.screen.pixels(), m.screen.version(),
+                               m.now_us());
     }
+    const std::uint8_t* shown() const override { return last_frame_; }
+    bool redraw() const override { return redraw_; }
+    std::uint64_t shown_version() const override { return last_frame_version_; }
+    void shown_is(std::uint64_t version) override { last_frame_version_ = version; }
+    void show(const std::uint8_t* frame, std::uint64_t version) override {
+        present(frame, version);
+    }
+    void wait_for(Pace::Steady::time_point until, std::int64_t) override { wait_until(until); }
+    bool sounding(std::int64_t machine_us) const override { return sound_.sounding(machine_us); }
+    bool busy() const override { return !input_.empty() || Clock::now() < hint_until_; }
 
     void wait_until(Pace::Steady::time_point until) {
         const WallClock& clock = pace_.clock();

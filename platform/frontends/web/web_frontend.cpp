@@ -104,7 +104,7 @@ class PageClock : public WallClock {
     }
 };
 
-class WebFrontend : public Frontend {
+class WebFrontend : public Frontend, private FrameScreen {
   public:
     // Sound off as the game directory's fenster.txt keeps it, as in the
     // window, or as asked for.
@@ -150,34 +150,23 @@ class WebFrontend : public Frontend {
 
   private:
     // Waits until the frame at hand is due, as the window does; false when
-    // it is held to be looked at again a frame later (see HeldFrame), and
-    // is not to be shown now.
+    // it is held to be looked at again a frame later, and is not to be
+    // shown now.
     bool keep_pace(Machine& m) {
-        const std::uint8_t* frame = m.screen.pixels();
-        const std::uint64_t version = m.screen.version();
-        if (held_frame_.held()) {
-            // Back as it was shown: it stood for less than a frame.
-            const bool back =
-                version == last_version_ || held_frame_.went_back(last_.data(), frame);
-            if (!shown_ || !back) {
-                Pace::Moment found;
-                found.changed = true;
-                wait_until(pace_.wait_until(held_frame_.machine_us(), found),
-                           held_frame_.machine_us());
-                present(held_frame_.frame(), held_frame_.version());
-            }
-            held_frame_.drop();
-        }
-        Pace::Moment moment;
-        moment.changed = !shown_ || !shows(frame, version);
-        moment.sounding = sounding(m.now_us());
-        if (moment.changed && shown_ && pace_.may_hold(moment)) {
-            held_frame_.hold(frame, version, m.now_us());
-            return false;
-        }
-        wait_until(pace_.wait_until(m.now_us(), moment), m.now_us());
-        return true;
+        return keep_frame_pace(pace_, held_frame_, *this, m.screen.pixels(), m.screen.version(),
+                               m.now_us());
     }
+    const std::uint8_t* shown() const override { return last_.data(); }
+    bool redraw() const override { return !shown_; }
+    std::uint64_t shown_version() const override { return last_version_; }
+    void shown_is(std::uint64_t version) override { last_version_ = version; }
+    void show(const std::uint8_t* frame, std::uint64_t version) override {
+        present(frame, version);
+    }
+    void wait_for(Pace::Steady::time_point until, std::int64_t machine_us) override {
+        wait_until(until, machine_us);
+    }
+    bool busy() const override { return false; }
 
     // One turn for the browser until `until`, ended early by a key or a
     // click. While machine time runs on ahead, or catches up, the loop
@@ -214,17 +203,12 @@ class WebFrontend : public Frontend {
 
     // The canvas gets a picture only when something on it changed: the
     // care loop mostly waits, and so does the tab.
-    // Whether the canvas shows `frame` already; `version` names it (see
-    // Screen::version), so a picture that stands is not looked at again.
-    bool shows(const std::uint8_t* frame, std::uint64_t version) {
-        if (version == last_version_) return true;
-        if (std::memcmp(frame, last_.data(), last_.size()) != 0) return false;
-        last_version_ = version;
-        return true;
-    }
-
     void present(const std::uint8_t* px, std::uint64_t version) {
-        if (shown_ && shows(px, version)) return;
+        if (shown_ &&
+            (version == last_version_ || std::memcmp(px, last_.data(), last_.size()) == 0)) {
+            last_version_ = version;
+            return;
+        }
         std::memcpy(last_.data(), px, last_.size());
         last_version_ = version;
         shown_ = true;
@@ -241,7 +225,7 @@ class WebFrontend : public Frontend {
 
     // A little beyond the last note's end in machine time, as the window
     // counts it: the page may still be playing it.
-    bool sounding(std::int64_t now_us) const {
+    bool sounding(std::int64_t now_us) const override {
         return !muted_ && last_end_us_ != INT64_MIN && now_us < last_end_us_ + 100'000;
     }
     // The page's audio is let go after the window's while of silence, as
