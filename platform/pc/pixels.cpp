@@ -5,7 +5,6 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/pc/drawing.h"
 #include "platform/pc/raster.h"
 
 using pc::raster::on_screen;
@@ -49,15 +48,21 @@ void clear_screen() {
     blank_frame();
 }
 
+// Single pixels come by the thousand in some scenes and never from the
+// panel: not remembered, only counted as a change when they make one.
 void pset(double x, double y, int c) {
-    const pc::drawing::Call call =
-        pc::drawing::call(pc::drawing::Kind::PIXEL, {x, y, static_cast<double>(c)});
-    pc::drawing::Drawing d(call);
-    if (d.done_before()) return;
+    pc::Machine& m = pc::machine();
     std::int64_t px = to_pixel(x), py = to_pixel(y);
     bool hit = on_screen(px, py);
-    if (hit) d.set(static_cast<std::size_t>(py * pc::Screen::W + px), pc::raster::colour_byte(c));
-    d.finish(hit ? 1 : 0);
+    if (hit) {
+        std::uint8_t* at = m.screen.unmarked() + py * pc::Screen::W + px;
+        const std::uint8_t colour = pc::raster::colour_byte(c);
+        if (*at != colour) {
+            *at = colour;
+            m.screen.changed();
+        }
+    }
+    m.charge_drawing(hit ? 1 : 0);
 }
 
 int point(double x, double y) {

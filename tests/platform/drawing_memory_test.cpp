@@ -158,12 +158,6 @@ const AgainCase AGAIN[] = {
      [] { pset(180, 100, 0); }},
     {"circle_after_the_frame_was_copied_back", [] {}, [] { draw_circle(160, 100, 20, 5); },
      [] { copy_back_with(140, 100, 0); }},
-    {"pixel_after_a_box_over_it", [] {}, [] { pset(5, 5, 7); }, [] { fill_box(0, 0, 10, 10, 1); }},
-    {"pixel_after_a_sprite_over_it", [] {}, [] { pset(5, 5, 7); },
-     [] {
-         Sprite s = get_sprite(20, 20, 29, 29);
-         put_sprite(0, 0, s);
-     }},
 };
 
 struct Seen {
