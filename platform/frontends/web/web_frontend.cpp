@@ -116,7 +116,7 @@ class WebFrontend : public Frontend, private FrameScreen {
     void tick(Machine& m) override {
         const bool show = keep_pace(m);
         take_keys(m);
-        if (show) present(m.screen.data());
+        if (show) present(m.screen.pixels(), m.screen.version());
         rest(m.now_us());
     }
     void tone(const Tone& t) override {
@@ -153,11 +153,16 @@ class WebFrontend : public Frontend, private FrameScreen {
     // it is held to be looked at again a frame later, and is not to be
     // shown now.
     bool keep_pace(Machine& m) {
-        return keep_frame_pace(pace_, held_frame_, *this, m.screen.data(), m.now_us());
+        return keep_frame_pace(pace_, held_frame_, *this, m.screen.pixels(), m.screen.version(),
+                               m.now_us());
     }
     const std::uint8_t* shown() const override { return last_.data(); }
     bool redraw() const override { return !shown_; }
-    void show(const std::uint8_t* frame) override { present(frame); }
+    std::uint64_t shown_version() const override { return last_version_; }
+    void shown_is(std::uint64_t version) override { last_version_ = version; }
+    void show(const std::uint8_t* frame, std::uint64_t version) override {
+        present(frame, version);
+    }
     void wait_for(Pace::Steady::time_point until, std::int64_t machine_us) override {
         wait_until(until, machine_us);
     }
@@ -198,9 +203,14 @@ class WebFrontend : public Frontend, private FrameScreen {
 
     // The canvas gets a picture only when something on it changed: the
     // care loop mostly waits, and so does the tab.
-    void present(const std::uint8_t* px) {
-        if (shown_ && std::memcmp(px, last_.data(), last_.size()) == 0) return;
+    void present(const std::uint8_t* px, std::uint64_t version) {
+        if (shown_ &&
+            (version == last_version_ || std::memcmp(px, last_.data(), last_.size()) == 0)) {
+            last_version_ = version;
+            return;
+        }
         std::memcpy(last_.data(), px, last_.size());
+        last_version_ = version;
         shown_ = true;
         const auto& pal = palette_rgb();
         for (int i = 0; i < Screen::W * Screen::H; ++i) {
@@ -252,6 +262,7 @@ class WebFrontend : public Frontend, private FrameScreen {
     bool shown_ = false;
     bool muted_ = false;
     std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);
+    std::uint64_t last_version_ = 0;  // the version of last_; 0 is none
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(Screen::W * Screen::H * 4);
 };
 
