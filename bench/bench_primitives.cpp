@@ -20,7 +20,7 @@ void BM_pset(benchmark::State& state) {
         pset(i % 320, (i / 320) % 200, i & 0xFF);
         ++i;
     }
-    benchmark::DoNotOptimize(pc::machine().screen.data()[0]);
+    benchmark::DoNotOptimize(pc::machine().screen.pixels()[0]);
 }
 BENCHMARK(BM_pset);
 

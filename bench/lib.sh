@@ -23,7 +23,7 @@ result() {
 # unless it already is in one: in_xvfb "$0" "$@"
 in_xvfb() {
     if [[ -z "${NUPPEL_BENCH_IN_XVFB:-}" ]]; then
-        exec env NUPPEL_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+        exec env NUPPEL_BENCH_IN_XVFB=1 xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$@"
     fi
 }
 

@@ -87,7 +87,7 @@ class HockeyPlayer : public pc::Frontend {
 
     void tick(pc::Machine& m) override {
         if (window_ != nullptr) window_->tick(m);
-        const std::uint8_t* px = m.screen.data();
+        const std::uint8_t* px = m.screen.pixels();
         auto at = [&](int x, int y) { return px[y * 320 + x]; };
         // The field: its line at y 170 runs the whole width, which the
         // instructions' box does not.

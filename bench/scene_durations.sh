@@ -10,7 +10,7 @@ tool="$build/bench/nuppel_scene_durations"
 
 # Run ourselves again inside a virtual display of our own.
 if [[ -z "${NUPPEL_BENCH_IN_XVFB:-}" ]]; then
-    exec env NUPPEL_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+    exec env NUPPEL_BENCH_IN_XVFB=1 xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$0" "$build"
 fi
 
 home=$(mktemp -d)

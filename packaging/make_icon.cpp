@@ -60,7 +60,7 @@ std::vector<std::uint8_t> draw_newborn() {
     m.set_frontend(frontend.get());
     set_graphics_mode();
     draw_baby(FLAG_CLEAR, false, 2);
-    std::vector<std::uint8_t> frame(m.screen.data(), m.screen.data() + pc::Screen::BYTES);
+    std::vector<std::uint8_t> frame(m.screen.pixels(), m.screen.pixels() + pc::Screen::BYTES);
     frontend->close();
     m.set_frontend(nullptr);
     return frame;

@@ -62,7 +62,7 @@ std::optional<LinkedChild> start_child(Machine& m, const std::string& exe_path,
     if (ftruncate(frame_fd.get(), Screen::BYTES) != 0) return fail("ftruncate");
     SharedFrame frame(frame_fd.get());
     if (!frame.mapped()) return fail("mmap");
-    std::memcpy(frame.pixels(), m.screen.data(), Screen::BYTES);
+    std::memcpy(frame.pixels(), m.screen.pixels(), Screen::BYTES);
 
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return fail("socketpair");

@@ -14,8 +14,30 @@ class Screen {
     static constexpr int BYTES = W * H;
 
     Screen();
-    std::uint8_t* data() { return px_; }
-    const std::uint8_t* data() const { return px_; }
+    // For looking only: never counts as a change.
+    const std::uint8_t* pixels() const { return px_; }
+    // For writing: whatever is written through it, the picture counts as a
+    // new one.
+    std::uint8_t* data() {
+        changed();
+        return px_;
+    }
+
+    // The name of the picture as it stands: two moments with the same
+    // version show the same pixels, so a frontend that has shown a version
+    // need not look at it again, and a drawing that changed nothing on a
+    // version changes nothing on it again. Every change gives a version
+    // never seen before, unless the drawing that made it knows the picture
+    // it leads to by name (see platform/pc/drawing.h).
+    std::uint64_t version() const { return version_; }
+    // For drawing that keeps its own account of what it changes: the pixels,
+    // without counting a change ...
+    std::uint8_t* unmarked() { return px_; }
+    // ... the change once it was made ...
+    void changed();
+    // ... or the name of the picture it is known to have made.
+    void name_version(std::uint64_t v) { version_ = v; }
+
     // Takes the frame another process shares as it stands: the title program
     // draws on the picture the game left.
     void use_storage(std::uint8_t* shared);
@@ -25,6 +47,7 @@ class Screen {
   private:
     std::vector<std::uint8_t> own_;
     std::uint8_t* px_;
+    std::uint64_t version_;
 };
 
 }  // namespace pc

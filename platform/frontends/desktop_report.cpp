@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -45,6 +46,10 @@ void game_came_on_screen() {
 
 void show_held_desktop_reports() {
     if (g_on_screen || g_held.empty()) return;
+    // The game never ran, so nothing waits to be saved: a logout or a kill
+    // while the dialog waits for its OK ends the program at once, which the
+    // stop flag of a running game would not.
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
     (void)show_sdl_message("Nuppelchen", g_held);
     g_held.clear();
 }

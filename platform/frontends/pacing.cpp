@@ -90,32 +90,43 @@ bool Pace::may_hold(Moment moment) const {
 }
 
 bool keep_frame_pace(Pace& pace, HeldFrame& held, FrameScreen& screen, const std::uint8_t* frame,
-                     std::int64_t machine_us) {
+                     std::uint64_t version, std::int64_t machine_us) {
     const std::size_t bytes = held.bytes();
+    // A pet asleep leaves the picture as it is for a second at a time: its
+    // version says so without a look at its pixels.
+    auto as_shown = [&] {
+        if (version == screen.shown_version()) return true;
+        if (std::memcmp(frame, screen.shown(), bytes) != 0) return false;
+        screen.shown_is(version);
+        return true;
+    };
     if (held.held()) {
         // Back as it was shown: it stood for less than a frame.
-        if (screen.redraw() || !held.went_back(screen.shown(), frame)) {
+        const bool back =
+            version == screen.shown_version() || held.went_back(screen.shown(), frame);
+        if (screen.redraw() || !back) {
             Pace::Moment found;
             found.changed = true;
             screen.wait_for(pace.wait_until(held.machine_us(), found), held.machine_us());
-            screen.show(held.frame());
+            screen.show(held.frame(), held.version());
         }
         held.drop();
     }
     Pace::Moment moment;
-    moment.changed = screen.redraw() || std::memcmp(frame, screen.shown(), bytes) != 0;
+    moment.changed = screen.redraw() || !as_shown();
     moment.sounding = screen.sounding(machine_us);
     moment.busy = screen.busy();
     if (moment.changed && !screen.redraw() && pace.may_hold(moment)) {
-        held.hold(frame, machine_us);
+        held.hold(frame, version, machine_us);
         return false;
     }
     screen.wait_for(pace.wait_until(machine_us, moment), machine_us);
     return true;
 }
 
-void HeldFrame::hold(const std::uint8_t* frame, std::int64_t machine_us) {
+void HeldFrame::hold(const std::uint8_t* frame, std::uint64_t version, std::int64_t machine_us) {
     std::copy(frame, frame + frame_.size(), frame_.begin());
+    version_ = version;
     machine_us_ = machine_us;
     held_ = true;
 }

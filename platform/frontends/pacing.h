@@ -130,19 +130,22 @@ class HeldFrame {
   public:
     explicit HeldFrame(std::size_t bytes) : frame_(bytes) {}
     bool held() const { return held_; }
-    void hold(const std::uint8_t* frame, std::int64_t machine_us);
+    // `version` names the picture (see Screen::version).
+    void hold(const std::uint8_t* frame, std::uint64_t version, std::int64_t machine_us);
     void drop() { held_ = false; }
     // Whether all that the held picture changed from `shown` is back as
     // shown in `now`, whatever else changed meanwhile: then it stood for
     // less than a frame.
     bool went_back(const std::uint8_t* shown, const std::uint8_t* now) const;
     const std::uint8_t* frame() const { return frame_.data(); }
+    std::uint64_t version() const { return version_; }
     std::size_t bytes() const { return frame_.size(); }
     // The machine time the picture was found at.
     std::int64_t machine_us() const { return machine_us_; }
 
   private:
     std::vector<std::uint8_t> frame_;
+    std::uint64_t version_ = 0;
     std::int64_t machine_us_ = 0;
     bool held_ = false;
 };
@@ -155,8 +158,13 @@ class FrameScreen {
     // whatever it holds (nothing is shown yet, or the window was uncovered).
     virtual const std::uint8_t* shown() const = 0;
     virtual bool redraw() const = 0;
-    // Puts `frame` on the screen now.
-    virtual void show(const std::uint8_t* frame) = 0;
+    // The version (see Screen::version) of the picture on the screen, 0 for
+    // none: the screen keeps it from show() and shown_is().
+    virtual std::uint64_t shown_version() const = 0;
+    // The picture on the screen was found to be that of `version`.
+    virtual void shown_is(std::uint64_t version) = 0;
+    // Puts `frame`, of `version`, on the screen now.
+    virtual void show(const std::uint8_t* frame, std::uint64_t version) = 0;
     // Waits until `until`, when machine time `machine_us` is due; input
     // ends the wait early.
     virtual void wait_for(Pace::Steady::time_point until, std::int64_t machine_us) = 0;
@@ -167,11 +175,11 @@ class FrameScreen {
 };
 
 // A frame boundary at machine time `machine_us`, with `frame` the picture
-// then, as every frontend keeps it: a frame held a frame ago (see
+// then and `version` its name, as every frontend keeps it: a frame held a frame ago (see
 // HeldFrame) is shown at its own moment if it stood, then this one is
 // waited for. False when `frame` is held itself, to be looked at again a
 // frame later, and is not to be shown now.
 bool keep_frame_pace(Pace& pace, HeldFrame& held, FrameScreen& screen, const std::uint8_t* frame,
-                     std::int64_t machine_us);
+                     std::uint64_t version, std::int64_t machine_us);
 
 }  // namespace pc

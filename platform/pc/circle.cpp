@@ -8,6 +8,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 #include "platform/pc/raster.h"
 
 namespace {
@@ -112,7 +113,10 @@ double normalised(double t) {
 }  // namespace
 
 void draw_circle(double x, double y, double r, int c, double start, double end, double aspect) {
-    pc::Machine& m = pc::machine();
+    const pc::drawing::Call call = pc::drawing::call(
+        pc::drawing::Kind::CIRCLE, {x, y, r, static_cast<double>(c), start, end, aspect});
+    pc::drawing::Drawing d(call);
+    if (d.done_before()) return;
     const std::int64_t cx = to_pixel(x), cy = to_pixel(y);
     // An aspect that makes no ellipse falls back to the card's own.
     if (std::isnan(aspect) || aspect <= 0) aspect = DEFAULT_ASPECT;
@@ -120,19 +124,19 @@ void draw_circle(double x, double y, double r, int c, double start, double end, 
     double vr = aspect <= 1 ? r * aspect : r;
     // Negative or monstrous radii draw nothing.
     if (!(hr >= 0 && vr >= 0 && hr <= MAX_RADIUS && vr <= MAX_RADIUS)) {
-        m.charge_drawing(0);
+        d.finish(0);
         return;
     }
     const std::int64_t rx = to_pixel(hr), ry = to_pixel(vr);
-    pc::raster::Plotter plot(c);
+    pc::raster::Plotter plot(d, c);
     if (cx + rx < 0 || cx - rx >= pc::Screen::W || cy + ry < 0 || cy - ry >= pc::Screen::H) {
-        m.charge_drawing(0);
+        d.finish(0);
         return;
     }
     // A circle squashed to a line or a dot has no arcs to speak of.
     if (rx == 0 || ry == 0) {
         pc::raster::line(cx - rx, cy - ry, cx + rx, cy + ry, plot);
-        m.charge_drawing(plot.count());
+        d.finish(plot.count());
         return;
     }
     // The game draws the same few sizes over and over (hearts, bowls and
@@ -197,16 +201,15 @@ void draw_circle(double x, double y, double r, int c, double start, double end, 
     // pixel cost more than the plotting. The hearts and bowls of the status
     // panel come here in every pass of the care loop, so the pixels are set
     // straight, with the count in a register.
-    std::uint8_t* px = m.screen.data();
     const std::uint8_t colour = pc::raster::colour_byte(c);
     std::int64_t plotted = 0;
     for (std::size_t k = 0, i = first; k < count; ++k) {
         const std::int64_t x = cx + pts[i].x, y = cy - pts[i].y;
         if (pc::raster::on_screen(x, y)) {
-            px[y * pc::Screen::W + x] = colour;
+            d.set(static_cast<std::size_t>(y * pc::Screen::W + x), colour);
             ++plotted;
         }
         if (++i == n) i = 0;
     }
-    m.charge_drawing(plotted);
+    d.finish(plotted);
 }

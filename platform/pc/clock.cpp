@@ -38,7 +38,17 @@ std::string date_text() {
 
 std::string time_text() {
     LocalTime t = local_now();
-    char buf[16];
+    // The status panel asks twice in every pass of the care loop: written
+    // by hand when every part has two digits, as it always has.
+    auto two = [](int v) { return v >= 0 && v <= 99; };
+    if (two(t.hour) && two(t.minute) && two(t.second)) {
+        const char text[8] = {
+            static_cast<char>('0' + t.hour / 10),   static_cast<char>('0' + t.hour % 10),   ':',
+            static_cast<char>('0' + t.minute / 10), static_cast<char>('0' + t.minute % 10), ':',
+            static_cast<char>('0' + t.second / 10), static_cast<char>('0' + t.second % 10)};
+        return std::string(text, sizeof text);
+    }
+    char buf[40];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
     return buf;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 #include "platform/pc/raster.h"
 
 namespace pc::raster {
@@ -74,29 +75,37 @@ bool is_near(std::int64_t v) {
 }  // namespace
 
 void draw_line(double x1, double y1, double x2, double y2, int c) {
+    const pc::drawing::Call call =
+        pc::drawing::call(pc::drawing::Kind::LINE, {x1, y1, x2, y2, static_cast<double>(c)});
+    pc::drawing::Drawing d(call);
+    if (d.done_before()) return;
     std::int64_t ax = to_pixel(x1), ay = to_pixel(y1), bx = to_pixel(x2), by = to_pixel(y2);
-    pc::raster::Plotter plot(c);
+    pc::raster::Plotter plot(d, c);
     if (!(is_near(ax) && is_near(ay) && is_near(bx) && is_near(by))) {
         double fx1 = static_cast<double>(ax), fy1 = static_cast<double>(ay);
         double fx2 = static_cast<double>(bx), fy2 = static_cast<double>(by);
         if (!clip_to_screen(fx1, fy1, fx2, fy2)) {
-            pc::machine().charge_drawing(0);
+            d.finish(0);
             return;
         }
         ax = to_pixel(fx1), ay = to_pixel(fy1), bx = to_pixel(fx2), by = to_pixel(fy2);
     }
     pc::raster::line(ax, ay, bx, by, plot);
-    pc::machine().charge_drawing(plot.count());
+    d.finish(plot.count());
 }
 
 void draw_box(double x1, double y1, double x2, double y2, int c) {
+    const pc::drawing::Call call =
+        pc::drawing::call(pc::drawing::Kind::BOX, {x1, y1, x2, y2, static_cast<double>(c)});
+    pc::drawing::Drawing d(call);
+    if (d.done_before()) return;
     std::int64_t ax = to_pixel(x1), ay = to_pixel(y1), bx = to_pixel(x2), by = to_pixel(y2);
     if (ax > bx) std::swap(ax, bx);
     if (ay > by) std::swap(ay, by);
     // Each edge held to the screen; an edge off the screen draws nothing.
     std::int64_t cx1 = std::max<std::int64_t>(ax, 0), cx2 = std::min<std::int64_t>(bx, 319);
     std::int64_t cy1 = std::max<std::int64_t>(ay, 0), cy2 = std::min<std::int64_t>(by, 199);
-    pc::raster::Plotter plot(c);
+    pc::raster::Plotter plot(d, c);
     for (std::int64_t x = cx1; x <= cx2; ++x) {
         plot(x, ay);
         if (by != ay) plot(x, by);
@@ -106,5 +115,5 @@ void draw_box(double x1, double y1, double x2, double y2, int c) {
         plot(ax, y);
         if (bx != ax) plot(bx, y);
     }
-    pc::machine().charge_drawing(plot.count());
+    d.finish(plot.count());
 }

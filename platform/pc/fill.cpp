@@ -6,6 +6,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 #include "platform/pc/raster.h"
 
 namespace {
@@ -108,13 +109,18 @@ std::vector<Seed> stack;
 }  // namespace
 
 void flood_fill(double x, double y, int fill, int border) {
-    pc::Machine& m = pc::machine();
+    // Which pixels a fill reaches depends on the whole picture, which the
+    // picture's version names.
+    const pc::drawing::Call call = pc::drawing::call(
+        pc::drawing::Kind::FILL, {x, y, static_cast<double>(fill), static_cast<double>(border)});
+    pc::drawing::Drawing d(call);
+    if (d.done_before()) return;
     std::int64_t sx = pc::raster::to_pixel(x), sy = pc::raster::to_pixel(y);
-    std::uint8_t* px = m.screen.data();
+    const std::uint8_t* px = pc::machine().screen.pixels();
     const std::uint8_t edge = pc::raster::colour_byte(border);
     const std::uint8_t paint = pc::raster::colour_byte(fill);
     if (!pc::raster::on_screen(sx, sy) || px[sy * W + sx] == edge) {
-        m.charge_drawing(0);
+        d.finish(0);
         return;
     }
     static std::array<std::uint8_t, W * H> storage;
@@ -132,12 +138,12 @@ void flood_fill(double x, double y, int fill, int border) {
         while (l > 0 && map.open_at(l - 1, s.y)) --l;
         while (r + 8 < W && map.open_8(r + 1, s.y)) r += 8;
         while (r < W - 1 && map.open_at(r + 1, s.y)) ++r;
-        std::memset(px + s.y * W + l, paint, static_cast<std::size_t>(r - l + 1));
+        d.span(static_cast<std::size_t>(s.y * W + l), static_cast<std::size_t>(r - l + 1), paint);
         std::memset(map.row(s.y, l, r) + l, 1, static_cast<std::size_t>(r - l + 1));
         filled += r - l + 1;
         for (int ny : {s.y - 1, s.y + 1}) {
             if (ny >= 0 && ny < H) push_runs(map.row(ny, l, r), l, r, ny, stack);
         }
     }
-    m.charge_drawing(filled);
+    d.finish(filled);
 }

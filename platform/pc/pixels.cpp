@@ -48,11 +48,20 @@ void clear_screen() {
     blank_frame();
 }
 
+// Single pixels come by the thousand in some scenes and never from the
+// panel: not remembered, only counted as a change when they make one.
 void pset(double x, double y, int c) {
     pc::Machine& m = pc::machine();
     std::int64_t px = to_pixel(x), py = to_pixel(y);
     bool hit = on_screen(px, py);
-    if (hit) m.screen.data()[py * pc::Screen::W + px] = pc::raster::colour_byte(c);
+    if (hit) {
+        std::uint8_t* at = m.screen.unmarked() + py * pc::Screen::W + px;
+        const std::uint8_t colour = pc::raster::colour_byte(c);
+        if (*at != colour) {
+            *at = colour;
+            m.screen.changed();
+        }
+    }
     m.charge_drawing(hit ? 1 : 0);
 }
 
@@ -61,7 +70,7 @@ int point(double x, double y) {
     std::int64_t px = to_pixel(x), py = to_pixel(y);
     bool hit = on_screen(px, py);
     m.charge_drawing(hit ? 1 : 0);
-    return hit ? m.screen.data()[py * pc::Screen::W + px] : -1;
+    return hit ? m.screen.pixels()[py * pc::Screen::W + px] : -1;
 }
 
 void fill_box(double x1, double y1, double x2, double y2, int c) {
@@ -89,7 +98,7 @@ Sprite get_sprite(double x1, double y1, double x2, double y2) {
         s.width = static_cast<int>(r.width());
         s.height = static_cast<int>(r.height());
         s.pixels.resize(static_cast<std::size_t>(s.width) * s.height);
-        const std::uint8_t* px = m.screen.data();
+        const std::uint8_t* px = m.screen.pixels();
         for (int row = 0; row < s.height; ++row) {
             std::memcpy(s.pixels.data() + static_cast<std::size_t>(row) * s.width,
                         px + (r.y1 + row) * pc::Screen::W + r.x1, s.width);

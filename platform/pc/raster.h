@@ -7,6 +7,7 @@
 
 #include "platform/devices/screen.h"
 #include "platform/machine.h"
+#include "platform/pc/drawing.h"
 
 namespace pc::raster {
 
@@ -39,16 +40,16 @@ inline std::uint8_t colour_byte(int c) {
 // Plots one pixel if it is on the screen; counts it for the machine's clock.
 class Plotter {
   public:
-    explicit Plotter(int c) : px_(machine().screen.data()), c_(colour_byte(c)) {}
+    Plotter(drawing::Drawing& d, int c) : d_(d), c_(colour_byte(c)) {}
     void operator()(std::int64_t x, std::int64_t y) {
         if (!on_screen(x, y)) return;
-        px_[y * Screen::W + x] = c_;
+        d_.set(static_cast<std::size_t>(y * Screen::W + x), c_);
         ++count_;
     }
     std::int64_t count() const { return count_; }
 
   private:
-    std::uint8_t* px_;
+    drawing::Drawing& d_;
     std::uint8_t c_;
     std::int64_t count_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/devices/palette.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 #include "platform/pc/raster.h"
 
 namespace {
@@ -58,13 +59,20 @@ const std::array<std::uint64_t, 256>& row_masks() {
 
 // `font` is the glyph table, `masks` the row masks: both looked up once for
 // a whole text, as the status panel prints in every pass of the care loop.
-void draw_glyph(std::uint8_t* cell, const std::uint8_t* font,
+// Whether any pixel of the cell changed.
+bool draw_glyph(std::uint8_t* cell, const std::uint8_t* font,
                 const std::array<std::uint64_t, 256>& masks, std::uint8_t code, std::uint64_t ink) {
     const std::uint8_t* rows = font + code * CELL;
+    bool changed = false;
     for (int r = 0; r < CELL; ++r) {
         std::uint64_t v = masks[rows[r]] & ink;
+        std::uint64_t was;
+        std::memcpy(&was, cell + r * W, sizeof was);
+        if (was == v) continue;
         std::memcpy(cell + r * W, &v, sizeof v);
+        changed = true;
     }
+    return changed;
 }
 
 std::string number_text_of(double v);
@@ -97,10 +105,31 @@ void print_text(std::string_view text, bool line_end) {
     const std::uint64_t ink = 0x0101010101010101ULL * pc::raster::colour_byte(t.color);
     const std::uint8_t* font = pc::font_8x8().data();
     const auto& masks = row_masks();
+    // The same text at the same place in the same colour, printed on this
+    // very picture before, changed none of its cells: while the picture
+    // stays that one, its glyphs are not drawn again. Each glyph is still
+    // charged on its own, so the frontend is called where it was.
+    pc::drawing::Call call = pc::drawing::call(
+        pc::drawing::Kind::TEXT,
+        {static_cast<double>(t.color), static_cast<double>(t.row), static_cast<double>(t.col),
+         t.wrap_pending ? 1.0 : 0.0, line_end ? 1.0 : 0.0});
+    call.text = text;
+    const std::uint64_t from = s.version();
+    const bool known = pc::drawing::find(call, from) != nullptr;
+    if (known) pc::drawing::count_not_drawn();
+    // Every glyph found the picture as it was and left it so.
+    bool unchanged = true;
     for (char ch : bytes) {
         if (t.wrap_pending) next_line(t, s);
-        std::uint8_t* cell = s.data() + (t.row - 1) * CELL * W + (t.col - 1) * CELL;
-        draw_glyph(cell, font, masks, static_cast<std::uint8_t>(ch), ink);
+        const bool same_picture = s.version() == from;
+        if (!(known && same_picture)) {
+            unchanged = unchanged && same_picture;
+            std::uint8_t* cell = s.unmarked() + (t.row - 1) * CELL * W + (t.col - 1) * CELL;
+            if (draw_glyph(cell, font, masks, static_cast<std::uint8_t>(ch), ink)) {
+                s.changed();
+                unchanged = false;
+            }
+        }
         if (t.col == TEXT_COLS) {
             t.wrap_pending = true;
         } else {
@@ -109,6 +138,7 @@ void print_text(std::string_view text, bool line_end) {
         m.charge_drawing(CELL * CELL);
     }
     if (line_end) next_line(t, s);
+    if (!known && unchanged && s.version() == from) pc::drawing::keep(call, from, {from, 0, 0, {}});
 }
 
 void print_number(double v, bool line_end) {

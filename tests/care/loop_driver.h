@@ -116,12 +116,12 @@ class LoopDriver : public pc::Frontend {
   private:
     // The rows are read back through the font only when their pixels change.
     void listen_to(pc::Machine& m) {
-        const std::uint8_t* rows = m.screen.data() + 8 * SCREEN_W;
+        const std::uint8_t* rows = m.screen.pixels() + 8 * SCREEN_W;
         std::vector<std::uint8_t> now(rows, rows + 16 * SCREEN_W);
         if (now == last_rows_) return;
         last_rows_ = now;
         pc::IndexedImage img{SCREEN_W, SCREEN_H, {}};
-        img.pixels.assign(m.screen.data(), m.screen.data() + SCREEN_W * SCREEN_H);
+        img.pixels.assign(m.screen.pixels(), m.screen.pixels() + SCREEN_W * SCREEN_H);
         std::string text =
             speech_of(testing_support::text_row(img, 2), testing_support::text_row(img, 3));
         if (heard.empty() || heard.back() != text) heard.push_back(text);

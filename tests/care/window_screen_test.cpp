@@ -58,13 +58,20 @@ class WindowScreen : public ::testing::Test {
         pid_ = testing_support::start_program(
             dir_, {testing_support::bin_path("nuppel"), "--frontend", "sdl", "--mute"}, env);
         ASSERT_GT(pid_, 0);
+        // Until the window is there, or the game says why it cannot open one.
         auto deadline = Clock::now() + std::chrono::seconds(120);
-        while (window_.empty() && Clock::now() < deadline) {
+        auto refused = [&] { return dir_.read("stderr.txt").find("sdl: ") != std::string::npos; };
+        while (window_.empty() && !refused() && Clock::now() < deadline) {
             std::string found = x({"xdotool", "search", "--class", "nuppel"});
             window_ = found.substr(0, found.find('\n'));
             if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         if (window_.empty()) {
+            // The game, turned away, may wait on a dialog saying so: it has
+            // nothing to save, and ends with the test.
+            kill(pid_, SIGTERM);
+            testing_support::wait_program(pid_, 60);
+            pid_ = -1;
             std::string err = dir_.read("stderr.txt");
             if (err.find("sdl: ") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
             FAIL() << "no window came: " << err;

@@ -44,14 +44,14 @@ class Notice : public testing::Test {
     std::string port() const { return testing_support::slurp(dir_ / "port.prn"); }
     static pc::IndexedImage screen() {
         pc::IndexedImage img{SCREEN_W, SCREEN_H, {}};
-        const std::uint8_t* px = pc::machine().screen.data();
+        const std::uint8_t* px = pc::machine().screen.pixels();
         img.pixels.assign(px, px + SCREEN_W * SCREEN_H);
         return img;
     }
     // The colour of the ink on a text row; -1 for none, -2 for several.
     static int ink(int row) {
         int found = -1;
-        const std::uint8_t* px = pc::machine().screen.data();
+        const std::uint8_t* px = pc::machine().screen.pixels();
         for (int y = (row - 1) * 8; y < row * 8; ++y) {
             for (int x = 0; x < SCREEN_W; ++x) {
                 int v = px[y * SCREEN_W + x];

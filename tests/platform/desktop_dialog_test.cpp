@@ -112,6 +112,33 @@ TEST(DesktopDialog, ASecondStartFromTheDesktopSaysInADialogThatTheGameRunsAlread
         },
         30));
 
+    // A start elsewhere whose window cannot open (a session SDL cannot
+    // reach) says so in a dialog too; left waiting there, it ends with a
+    // logout's SIGTERM as any program does, for it has nothing to save.
+    GameDir elsewhere;
+    const int third = testing_support::start_program(
+        elsewhere, {testing_support::bin_path("nuppel")},
+        {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=wayland", "SDL_AUDIODRIVER=dummy", "TERM",
+         "NUPPEL_HOME=" + elsewhere.home().string()});
+    ASSERT_GT(third, 0);
+    std::string waiting;
+    ASSERT_TRUE(testing_support::wait_until(
+        [&] {
+            for (const std::string& id : windows_named(display, "Nuppelchen")) {
+                if (id != game && is_dialog(display, id)) waiting = id;
+            }
+            return !waiting.empty() || !testing_support::process_running(third);
+        },
+        120))
+        << elsewhere.read("stderr.txt");
+    ASSERT_FALSE(waiting.empty()) << elsewhere.read("stderr.txt");
+    EXPECT_TRUE(has(elsewhere.read("stderr.txt"), "Kein Bildschirm"))
+        << elsewhere.read("stderr.txt");
+    kill(third, SIGTERM);
+    // The guard, not a measure: a program that ignores the signal is
+    // ended by the test after it.
+    EXPECT_EQ(testing_support::wait_program(third, 30), 128 + SIGTERM);
+
     // The first game is untouched: it plays on in its window, no pet was
     // put aside, nothing was reported to it, and it ends as a closed window
     // ends it.

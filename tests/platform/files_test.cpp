@@ -185,7 +185,7 @@ TEST_F(InFolder, CopyOfAMissingFileSaysSoOnTheScreenAndChangesNothing) {
     EXPECT_EQ(get("laufwerk-c/nuppel.npl"), "old\r\n");
     // The message went to the text layer.
     int ink = 0;
-    for (int i = 0; i < 320 * 8; ++i) ink += tm.m.screen.data()[i] != 0;
+    for (int i = 0; i < 320 * 8; ++i) ink += tm.m.screen.pixels()[i] != 0;
     EXPECT_GT(ink, 0);
 }
 

@@ -380,8 +380,9 @@ class HeldPicture : public ::testing::TestWithParam<GoneCase> {};
 TEST_P(HeldPicture, WentBackOnlyWhenAllItChangedIsAsShown) {
     const GoneCase& c = GetParam();
     pc::HeldFrame held(c.shown.size());
-    held.hold(c.held.data(), 1234);
+    held.hold(c.held.data(), 77, 1234);
     EXPECT_EQ(held.machine_us(), 1234);
+    EXPECT_EQ(held.version(), 77u);
     EXPECT_EQ(held.went_back(c.shown.data(), c.now.data()), c.went_back);
 }
 

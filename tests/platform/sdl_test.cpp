@@ -409,7 +409,7 @@ TEST_F(SdlWindow, AFrameIsShownOnlyWhenItChanged) {
 TEST_F(SdlWindow, APictureGoneAgainWithinAFrameIsNotShown) {
     auto* window = dynamic_cast<pc::sdl::SdlFrontend*>(frontend_.get());
     ASSERT_NE(window, nullptr);
-    std::uint8_t* px = m_.screen.data();
+    auto flip = [&](int at) { m_.screen.data()[at] ^= 1; };
     auto to_just_before_a_frame = [&] {
         std::int64_t next = m_.frame_start_ns(m_.frame_index_at(m_.now_ns()) + 1);
         m_.charge_ns(next - m_.now_ns() - 1'000'000);
@@ -418,17 +418,17 @@ TEST_F(SdlWindow, APictureGoneAgainWithinAFrameIsNotShown) {
     const std::int64_t shown = window->frames_presented();
     // Alone.
     to_just_before_a_frame();
-    px[100 + 50 * pc::Screen::W] ^= 1;
+    flip(100 + 50 * pc::Screen::W);
     m_.charge_us(2'000);
-    px[100 + 50 * pc::Screen::W] ^= 1;
+    flip(100 + 50 * pc::Screen::W);
     m_.charge_us(60'000);
     EXPECT_EQ(window->frames_presented(), shown);
     // With a change elsewhere that stands: shown once, with that change only.
     to_just_before_a_frame();
-    px[100 + 50 * pc::Screen::W] ^= 1;
+    flip(100 + 50 * pc::Screen::W);
     m_.charge_us(2'000);
-    px[100 + 50 * pc::Screen::W] ^= 1;
-    px[200 + 150 * pc::Screen::W] ^= 1;
+    flip(100 + 50 * pc::Screen::W);
+    flip(200 + 150 * pc::Screen::W);
     m_.charge_us(60'000);
     EXPECT_EQ(window->frames_presented(), shown + 1);
 }

@@ -25,7 +25,7 @@ class TerminalText : public ::testing::Test {
         print_text(text, false);
     }
     pc::ScreenText read() {
-        pc::read_text_rows(tm.m.screen.data(), 0, TEXT_ROWS - 1, layer);
+        pc::read_text_rows(tm.m.screen.pixels(), 0, TEXT_ROWS - 1, layer);
         return layer;
     }
     const pc::TextCell& cell(int row, int col) const {
@@ -82,7 +82,7 @@ TEST_F(TerminalText, WordsStayWholeAt80x24AndKeepTheTextColumns) {
     read();
     pc::PictureLayout l = pc::layout_picture(80, 24);  // 64 columns: 1.6 a text column
     std::vector<pc::Cell> cells(static_cast<std::size_t>(l.cols) * l.rows, pc::Cell{3, 3});
-    pc::overlay_text(tm.m.screen.data(), layer, l, cells);
+    pc::overlay_text(tm.m.screen.pixels(), layer, l, cells);
     // The words join the columns from the menu's first to the greeting's
     // last: there every text column has the cell beside the one before, so
     // the rows stand against each other as in the text.
@@ -107,7 +107,7 @@ TEST_F(TerminalText, TextsApartFromTheRestStandUnderTheirPixels) {
     read();
     pc::PictureLayout l = pc::layout_picture(80, 24);
     std::vector<pc::Cell> cells(static_cast<std::size_t>(l.cols) * l.rows, pc::Cell{3, 3});
-    pc::overlay_text(tm.m.screen.data(), layer, l, cells);
+    pc::overlay_text(tm.m.screen.pixels(), layer, l, cells);
     // No word joins column 9 to the one before: the "1" goes back under its
     // pixels (its middle at 68 of 320 is column 13 of 64), and so does
     // "Zeit:" (212 of 320: column 42).
@@ -143,8 +143,8 @@ class TerminalTextAtSize : public TerminalText, public ::testing::WithParamInter
         read();
     }
     std::vector<pc::Cell> overlaid(const pc::PictureLayout& l) {
-        std::vector<pc::Cell> cells = pc::sample_picture(tm.m.screen.data(), l);
-        pc::overlay_text(tm.m.screen.data(), layer, l, cells);
+        std::vector<pc::Cell> cells = pc::sample_picture(tm.m.screen.pixels(), l);
+        pc::overlay_text(tm.m.screen.pixels(), layer, l, cells);
         return cells;
     }
     // The picture row holding `word`, and the column it starts in; -1 when
@@ -201,8 +201,8 @@ TEST_F(TerminalText, LettersLeaveNoSmudgesInTheRowsBeside) {
     print_at(7, 1, 9, "Spielen");
     read();
     pc::PictureLayout l = pc::layout_picture(80, 24);
-    std::vector<pc::Cell> cells = pc::sample_picture(tm.m.screen.data(), l);
-    pc::overlay_text(tm.m.screen.data(), layer, l, cells);
+    std::vector<pc::Cell> cells = pc::sample_picture(tm.m.screen.pixels(), l);
+    pc::overlay_text(tm.m.screen.pixels(), layer, l, cells);
     // Text row 7 spans pixels 48-55; picture rows of 8.33 pixels reach it
     // from above and below. Nothing of the letters may stay there.
     for (int r = 0; r < l.rows; ++r) {
@@ -223,7 +223,7 @@ TEST_F(TerminalText, PictureSharingAHalfCellWithTheTextIsKept) {
     pc::PictureLayout l = pc::layout_picture(80, 24);
     // Whatever the sampling made of it: only the overlay's doing counts here.
     std::vector<pc::Cell> cells(static_cast<std::size_t>(l.cols) * l.rows, pc::Cell{3, 3});
-    pc::overlay_text(tm.m.screen.data(), layer, l, cells);
+    pc::overlay_text(tm.m.screen.pixels(), layer, l, cells);
     // The lower half of row 5 covers pixels 45-49: green, and the top of
     // the letters. It is no smudge but picture, and stays.
     EXPECT_EQ(cells[static_cast<std::size_t>(5) * l.cols + 2], (pc::Cell{3, 3}));

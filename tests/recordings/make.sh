@@ -32,7 +32,7 @@ trap cleanup EXIT
 # A display of our own, on the first free number from 140.
 for n in $(seq 140 180); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 1 50); do
         DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && break

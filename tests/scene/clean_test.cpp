@@ -79,7 +79,7 @@ TEST_P(BroomByAge, SweepsTheDroppingAwayAndLeavesNothingBehind) {
     ASSERT_GT(count_colour(t, 114), 50);
     int touched = 0, frames_with_broom = 0, leftmost = 999;
     watch.each_frame = [&] {
-        for (int i : before.pet_pixels) touched += t.m.screen.data()[i] != before.picture[i];
+        for (int i : before.pet_pixels) touched += t.m.screen.pixels()[i] != before.picture[i];
         bool broom = false;
         for (int y = 20; y < 120; ++y) {
             for (int x = 81; x < 240; ++x) {

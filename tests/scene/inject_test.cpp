@@ -61,7 +61,7 @@ TEST_P(Syringe, ComesDownToThePetPushesAndLeavesNothing) {
     // tip may have grazed the pet's outline, in sky colour, and nowhere else.
     int room_changed = 0, pet_changed = 0;
     for (int i = 0; i < 64000; ++i) {
-        const int now = t.m.screen.data()[i];
+        const int now = t.m.screen.pixels()[i];
         if (now == before[i]) continue;
         const bool on_the_pet = room[i] != before[i];
         if (!on_the_pet) ++room_changed;

@@ -51,8 +51,8 @@ TEST_P(Effect, PaintsTheScreenAndPaintsItAwayInBlack) {
         std::array<bool, 256> seen{};
         int n = 0;
         for (int i = 0; i < 64000; ++i) {
-            if (!seen[t.m.screen.data()[i]]) ++n;
-            seen[t.m.screen.data()[i]] = true;
+            if (!seen[t.m.screen.pixels()[i]]) ++n;
+            seen[t.m.screen.pixels()[i]] = true;
         }
         most_colours = std::max(most_colours, n);
     };

@@ -212,11 +212,15 @@ bool VirtualDisplay::start(int w, int h) {
     int ready[2];
     if (pipe(ready) != 0) return false;
     // Xvfb picks a free display number and writes it to fd 3 once it
-    // takes connections.
+    // takes connections. An X server resets itself whenever its last client
+    // leaves, and a client that comes during the reset is turned away: the
+    // readiness check and a test's xdotool come and go before the game
+    // connects, and SDL then said "x11 not available" now and then under
+    // load. Hence no reset.
     std::vector<std::string> argv_strings = {
         xvfb,        "-displayfd", "3",
         "-screen",   "0",          std::to_string(w) + "x" + std::to_string(h) + "x24",
-        "-nolisten", "tcp"};
+        "-nolisten", "tcp",        "-noreset"};
     auto args = pointers(argv_strings);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);

@@ -28,10 +28,10 @@ class TestMachine {
     pc::Machine& m;
     RecordingFrontend frontend;
     // Colour index at (x, y).
-    int at(int x, int y) const { return m.screen.data()[y * 320 + x]; }
+    int at(int x, int y) const { return m.screen.pixels()[y * 320 + x]; }
     // A copy of the whole frame.
     std::vector<std::uint8_t> snapshot() const {
-        return std::vector<std::uint8_t>(m.screen.data(), m.screen.data() + 64000);
+        return std::vector<std::uint8_t>(m.screen.pixels(), m.screen.pixels() + 64000);
     }
 };
 

@@ -97,7 +97,7 @@ class Watcher : public testing_support::RecordingFrontend {
     };
     void tick(pc::Machine& m) override {
         Seen s{static_cast<double>(m.now_us()) / 1e6, SCREEN_W, SCREEN_H, -1, -1};
-        const std::uint8_t* px = m.screen.data();
+        const std::uint8_t* px = m.screen.pixels();
         for (int y = 0; y < SCREEN_H; ++y) {
             for (int x = 0; x < SCREEN_W; ++x) {
                 if (px[y * SCREEN_W + x] == 0) continue;

@@ -15,7 +15,7 @@ constexpr int BEFORE = 200;  // no row's colour: rows are 0 to 199
 class CurtainWatcher : public testing_support::RecordingFrontend {
   public:
     void tick(pc::Machine& m) override {
-        const std::uint8_t* px = m.screen.data();
+        const std::uint8_t* px = m.screen.pixels();
         int row_coloured = 0;
         for (int y = 0; y < SCREEN_H; ++y) {
             for (int x = 0; x < SCREEN_W; ++x) {

@@ -39,7 +39,7 @@ class HeadlessFrontend : public Frontend {
             } else {
                 std::string path = shots_ + "/" + s.shot_name + ".png";
                 std::string error;
-                if (!write_indexed_png(path, m.screen.data(), Screen::W, Screen::H, &error)) {
+                if (!write_indexed_png(path, m.screen.pixels(), Screen::W, Screen::H, &error)) {
                     report_problem("Skript, Zeile " + std::to_string(s.line) + ": " + error);
                 }
             }

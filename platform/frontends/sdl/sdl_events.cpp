@@ -61,7 +61,7 @@ void SdlFrontend::act(WindowAction a, Machine& m) {
             set_fullscreen(!fullscreen());
             break;
         case WindowAction::screenshot:
-            save_screenshot(m.screen.data());
+            save_screenshot(m.screen.pixels());
             break;
         case WindowAction::toggle_square_pixels:
             settings_.square_pixels = !settings_.square_pixels;

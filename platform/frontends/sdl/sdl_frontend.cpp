@@ -120,7 +120,7 @@ void SdlFrontend::tick(Machine& m) {
     std::int64_t frame_index = m.frame_index_at(m.now_ns());
     if (frame_index == last_frame_index_ && !redraw_) return;
     last_frame_index_ = frame_index;
-    present(m.screen.data());
+    present(m.screen.pixels(), m.screen.version());
 }
 
 void SdlFrontend::type(const KeyPress& k) {
@@ -131,7 +131,8 @@ void SdlFrontend::type(const KeyPress& k) {
 }
 
 bool SdlFrontend::keep_pace(Machine& m) {
-    return keep_frame_pace(*pace_, held_frame_, *this, m.screen.data(), m.now_us());
+    return keep_frame_pace(*pace_, held_frame_, *this, m.screen.pixels(), m.screen.version(),
+                           m.now_us());
 }
 
 void SdlFrontend::wait_until(Pace::Steady::time_point until, Machine& m) {
@@ -144,7 +145,7 @@ void SdlFrontend::wait_until(Pace::Steady::time_point until, Machine& m) {
         if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
             handle(e, m);
             while (SDL_PollEvent(&e)) handle(e, m);
-            if (redraw_) present(m.screen.data());
+            if (redraw_) present(m.screen.pixels(), m.screen.version());
         }
     }
 }

@@ -73,13 +73,17 @@ class SdlFrontend : public Frontend, private FrameScreen {
     // The screen's side of keep_pace.
     const std::uint8_t* shown() const override { return shown_; }
     bool redraw() const override { return redraw_; }
-    void show(const std::uint8_t* frame) override { present(frame); }
+    std::uint64_t shown_version() const override { return shown_version_; }
+    void shown_is(std::uint64_t version) override { shown_version_ = version; }
+    void show(const std::uint8_t* frame, std::uint64_t version) override {
+        present(frame, version);
+    }
     void wait_for(Pace::Steady::time_point until, std::int64_t) override {
         wait_until(until, machine());
     }
     bool sounding(std::int64_t machine_us) const override { return audio_.sounding(machine_us); }
     bool busy() const override { return title_reset_at_.has_value(); }
-    void present(const std::uint8_t* frame);
+    void present(const std::uint8_t* frame, std::uint64_t version);
     void present_by_processor(int first_row, int last_row);
     bool make_stretch_texture(int w, int h);
     // A word for a moment, on what the player just did.
@@ -123,6 +127,8 @@ class SdlFrontend : public Frontend, private FrameScreen {
     bool covering_ = false;
     SDL_Rect windowed_{};
     std::uint8_t shown_[Screen::BYTES] = {};
+    // The version of the picture in shown_; 0 is none.
+    std::uint64_t shown_version_ = 0;
     std::uint32_t rgb_[256] = {};
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;

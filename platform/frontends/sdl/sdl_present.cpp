@@ -22,10 +22,11 @@ bool SdlFrontend::make_stretch_texture(int w, int h) {
     return true;
 }
 
-void SdlFrontend::present(const std::uint8_t* frame) {
+void SdlFrontend::present(const std::uint8_t* frame, std::uint64_t version) {
     // Only the rows that changed since the last picture are converted and
     // sent on: an idle pet changes the clock and now and then its beak.
     int first = 0, last = Screen::H - 1;
+    shown_version_ = version;
     if (!redraw_) {
         while (first < Screen::H &&
                std::memcmp(frame + first * Screen::W, shown_ + first * Screen::W, Screen::W) == 0) {

@@ -113,7 +113,7 @@ class TerminalFrontend : public Frontend, private FrameScreen {
     void tick(Machine& m) override {
         const bool show = keep_pace(m);
         take_keys(m);
-        if (show) present(m.screen.data());
+        if (show) present(m.screen.pixels(), m.screen.version());
         sound_.rest(m.now_us());
     }
 
@@ -152,11 +152,16 @@ class TerminalFrontend : public Frontend, private FrameScreen {
     // Waits until the frame at hand is due; false when it is held to be
     // looked at again a frame later, and is not to be shown now.
     bool keep_pace(Machine& m) {
-        return keep_frame_pace(pace_, held_frame_, *this, m.screen.data(), m.now_us());
+        return keep_frame_pace(pace_, held_frame_, *this, m.screen.pixels(), m.screen.version(),
+                               m.now_us());
     }
     const std::uint8_t* shown() const override { return last_frame_; }
     bool redraw() const override { return redraw_; }
-    void show(const std::uint8_t* frame) override { present(frame); }
+    std::uint64_t shown_version() const override { return last_frame_version_; }
+    void shown_is(std::uint64_t version) override { last_frame_version_ = version; }
+    void show(const std::uint8_t* frame, std::uint64_t version) override {
+        present(frame, version);
+    }
     void wait_for(Pace::Steady::time_point until, std::int64_t) override { wait_until(until); }
     bool sounding(std::int64_t machine_us) const override { return sound_.sounding(machine_us); }
     bool busy() const override { return !input_.empty() || Clock::now() < hint_until_; }
@@ -220,7 +225,7 @@ class TerminalFrontend : public Frontend, private FrameScreen {
     }
     std::uint8_t line_colour() const { return notice_.empty() ? HINT_COLOUR : NOTICE_COLOUR; }
 
-    void present(const std::uint8_t* frame) {
+    void present(const std::uint8_t* frame, std::uint64_t version) {
         int cols = 0, rows = 0;
         auto now = Clock::now();
         bool replan = false;
@@ -244,7 +249,7 @@ class TerminalFrontend : public Frontend, private FrameScreen {
         }
         const PictureLayout& layout = plan_.picture;
         int first = Screen::H, last = -1;
-        for (int y = 0; y < Screen::H; ++y) {
+        for (int y = 0; y < Screen::H && version != last_frame_version_; ++y) {
             if (std::memcmp(frame + y * Screen::W, last_frame_ + y * Screen::W, Screen::W) != 0) {
                 if (first > y) first = y;
                 last = y;
@@ -252,6 +257,7 @@ class TerminalFrontend : public Frontend, private FrameScreen {
         }
         if (redraw_) first = 0, last = Screen::H - 1;
         std::u32string line = fit_line(line_text(now), layout.term_cols);
+        if (last < 0) last_frame_version_ = version;
         if (last < 0 && line == line_drawn_) return;
         const bool full = redraw_;
         redraw_ = false;
@@ -259,6 +265,7 @@ class TerminalFrontend : public Frontend, private FrameScreen {
         if (last >= 0) {
             std::memcpy(last_frame_ + first * Screen::W, frame + first * Screen::W,
                         static_cast<std::size_t>(last - first + 1) * Screen::W);
+            last_frame_version_ = version;
             resample_rows(frame, layout, first, last, cells_);
             if (shrunk(layout)) read_text_rows(frame, first / 8, last / 8, text_);
         }
@@ -354,6 +361,7 @@ class TerminalFrontend : public Frontend, private FrameScreen {
     std::vector<std::string> held_;  // the reports to print after the run
     bool title_pushed_ = false;
     std::uint8_t last_frame_[Screen::BYTES] = {};
+    std::uint64_t last_frame_version_ = 0;  // the version of last_frame_; 0 is none
     HeldFrame held_frame_{Screen::BYTES};
     std::string out_;
     std::string input_;

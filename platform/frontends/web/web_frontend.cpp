@@ -128,7 +128,7 @@ class WebFrontend : public Frontend, private FrameScreen {
     void tick(Machine& m) override {
         const bool show = keep_pace(m);
         take_keys(m);
-        if (show) present(m.screen.data());
+        if (show) present(m.screen.pixels(), m.screen.version());
         rest(m.now_us());
     }
     void tone(const Tone& t) override {
@@ -165,11 +165,16 @@ class WebFrontend : public Frontend, private FrameScreen {
     // it is held to be looked at again a frame later, and is not to be
     // shown now.
     bool keep_pace(Machine& m) {
-        return keep_frame_pace(pace_, held_frame_, *this, m.screen.data(), m.now_us());
+        return keep_frame_pace(pace_, held_frame_, *this, m.screen.pixels(), m.screen.version(),
+                               m.now_us());
     }
     const std::uint8_t* shown() const override { return last_.data(); }
     bool redraw() const override { return !shown_; }
-    void show(const std::uint8_t* frame) override { present(frame); }
+    std::uint64_t shown_version() const override { return last_version_; }
+    void shown_is(std::uint64_t version) override { last_version_ = version; }
+    void show(const std::uint8_t* frame, std::uint64_t version) override {
+        present(frame, version);
+    }
     void wait_for(Pace::Steady::time_point until, std::int64_t machine_us) override {
         wait_until(until, machine_us);
     }
@@ -212,17 +217,22 @@ class WebFrontend : public Frontend, private FrameScreen {
 
     // The canvas gets a picture only when something on it changed, and only
     // the rows that did: the care loop mostly waits, and so does the tab,
-    // and the browser composites only what it was given anew.
-    void present(const std::uint8_t* px) {
+    // and the browser composites only what it was given anew. `version`
+    // names the picture (see Screen::version): one shown is not looked at
+    // again.
+    void present(const std::uint8_t* px, std::uint64_t version) {
         constexpr std::size_t ROW = Screen::W;
         static_assert(ROW % 8 == 0);
         int top = 0;
         int end = Screen::H;
         if (shown_) {
+            if (version == last_version_) return;
+            last_version_ = version;
             while (top < end && same_row(px, top)) ++top;
             if (top == end) return;
             while (same_row(px, end - 1)) --end;
         }
+        last_version_ = version;
         shown_ = true;
         const std::size_t from = top * ROW;
         const std::size_t to = end * ROW;
@@ -296,6 +306,7 @@ class WebFrontend : public Frontend, private FrameScreen {
     // at first too, for what came before the frontend.
     std::int32_t inbox_ = 1;
     std::vector<std::uint8_t> last_ = std::vector<std::uint8_t>(Screen::W * Screen::H);
+    std::uint64_t last_version_ = 0;  // the version of last_; 0 is none
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(Screen::W * Screen::H * 4);
 };
 
