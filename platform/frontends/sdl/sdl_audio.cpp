@@ -158,7 +158,11 @@ void AudioOut::play(const Tone& t, std::int64_t now_us, std::int64_t due_ns) {
     std::int64_t pos = synth_.position();
     if (!anchored_ || pos > last_end_sample_ + rate * REANCHOR_AFTER_MS / 1000) {
         anchored_ = true;
-        anchor_sample_ = std::max(pos, sample_leaving_at(due_ns));
+        // A buffer's worth later than the first note's moment: the notes
+        // after it are queued by the game as their frames are made, and one
+        // made late in its frame, or a little late on a busy computer, would
+        // otherwise find its moment played already and sound late.
+        anchor_sample_ = std::max(pos, sample_leaving_at(due_ns)) + buffer_samples_;
         anchor_us_ = now_us;
     }
     auto to_samples = [rate](std::int64_t us) {

@@ -3,7 +3,8 @@
 // clock when a tune begins, so the notes of one tune keep their exact
 // lengths and gaps however the frames of the game fall. The first note of a
 // tune is placed by the device's own clock (when its last buffer went out),
-// so that it leaves the device as the picture of its moment is shown. After
+// so that it leaves the device one buffer (10 ms) after the picture of its
+// moment is shown: room for the notes the game queues after it. After
 // a while of silence the device is let go, since its thread would wake the
 // computer hundreds of times a second for nothing; the next note opens it
 // again.
