@@ -20,8 +20,11 @@ add_library(ZLIB::ZLIB ALIAS nuppel_zlib)
 add_compile_options(-fexceptions "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/compat.h")
 add_link_options(-fexceptions)
 
-# The same flags for every program of the browser build.
-set(NUPPEL_WEB_LINK_FLAGS -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sEXPORT_NAME=Nuppel)
+# The same flags for every program of the browser build. 64-bit values pass
+# between the game's code and the page as BigInts: without it each call with
+# one (the machine's clock is in 64 bits) goes through a stub that splits it,
+# which cost the care loop about a quarter of its speed under Node.
+set(NUPPEL_WEB_LINK_FLAGS -sWASM_BIGINT=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sEXPORT_NAME=Nuppel)
 
 function(nuppel_web_programs)
   # The title's main routine, renamed, linked into the game: the browser
