@@ -11,7 +11,9 @@
 // it is due, so everything keeps its exact length on the wall.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -115,6 +117,32 @@ class Pace {
     bool running_ahead_ = false;  // while the picture stands
     Steady::time_point last_activity_;
     double start_epoch_;
+};
+
+// The speaker's silence in machine time, as a frontend's sound output keeps
+// it: a note may still be sounding a little beyond its end (its samples are
+// on their way out), and after a long silence the output is let go, since it
+// would wake the computer for nothing; the next note takes it up again.
+class Silence {
+  public:
+    static constexpr std::int64_t REST_AFTER_US = 2'000'000;
+    // A note sounds until machine time `end_us`.
+    void note(std::int64_t end_us) { last_end_us_ = std::max(last_end_us_, end_us); }
+    bool sounding(std::int64_t now_us) const {
+        return last_end_us_ != INT64_MIN && now_us < last_end_us_ + TAIL_US;
+    }
+    // Whether nothing has sounded for REST_AFTER_US by machine time `now_us`;
+    // the silence before the first note counts from the first look.
+    bool long_by(std::int64_t now_us) {
+        if (first_look_us_ == INT64_MIN) first_look_us_ = now_us;
+        const std::int64_t since = last_end_us_ != INT64_MIN ? last_end_us_ : first_look_us_;
+        return now_us - since >= REST_AFTER_US;
+    }
+
+  private:
+    static constexpr std::int64_t TAIL_US = 100'000;
+    std::int64_t last_end_us_ = INT64_MIN;
+    std::int64_t first_look_us_ = INT64_MIN;
 };
 
 // A picture found changed while all else stands still, held for one frame

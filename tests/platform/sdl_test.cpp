@@ -444,7 +444,7 @@ TEST_F(SdlWindow, TheSoundCardIsLetGoInSilenceAndTakenAgainForTheNextNote) {
     m_.charge_us(500'000);  // a short silence
     EXPECT_TRUE(window->audio().device_held());
     // Until everything has sounded and a long silence follows.
-    std::int64_t until_us = m_.now_us() + pc::sdl::AudioOut::REST_AFTER_US;
+    std::int64_t until_us = m_.now_us() + pc::Silence::REST_AFTER_US;
     while (m_.now_us() < until_us && window->audio().device_held()) m_.charge_us(100'000);
     m_.charge_us(20'000);
     EXPECT_FALSE(window->audio().device_held());

@@ -171,21 +171,15 @@ void AudioOut::play(const Tone& t, std::int64_t now_us, std::int64_t due_ns) {
     last_end_sample_ = synth_.add(anchor_sample_ + to_samples(t.start_us - anchor_us_),
                                   to_samples(t.duration_us), t.freq_hz);
     SDL_UnlockAudioDevice(device_);
-    last_end_us_ = std::max(last_end_us_, t.start_us + t.duration_us);
+    silence_.note(t.start_us + t.duration_us);
 }
 
 bool AudioOut::sounding(std::int64_t now_us) const {
-    // A little beyond the note's end in machine time: the samples may still
-    // be on their way out.
-    return device_ != 0 && last_end_us_ != INT64_MIN && now_us < last_end_us_ + 100'000;
+    return device_ != 0 && silence_.sounding(now_us);
 }
 
 void AudioOut::rest(std::int64_t now_us) {
-    if (device_ == 0) return;
-    // The silence before the first note counts from the first look.
-    if (first_look_us_ == INT64_MIN) first_look_us_ = now_us;
-    const std::int64_t quiet_since = last_end_us_ != INT64_MIN ? last_end_us_ : first_look_us_;
-    if (now_us - quiet_since < REST_AFTER_US) return;
+    if (device_ == 0 || !silence_.long_by(now_us)) return;
     SDL_LockAudioDevice(device_);
     bool done = synth_.position() >= synth_.queue_end();
     SDL_UnlockAudioDevice(device_);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/devices/speaker.h"
+#include "platform/frontends/pacing.h"
 
 namespace pc::sdl {
 
@@ -67,10 +68,9 @@ class AudioOut {
     void drain(int max_ms);
     // Whether a note is still to sound at machine time now_us.
     bool sounding(std::int64_t now_us) const;
-    // Lets go of the device when nothing has sounded for a while by now_us.
+    // Lets go of the device when nothing has sounded for a while by now_us
+    // (Silence::REST_AFTER_US).
     void rest(std::int64_t now_us);
-    // After this much machine time without a note the device is let go.
-    static constexpr std::int64_t REST_AFTER_US = 2'000'000;
 
   private:
     static void SDLCALL callback(void* self, Uint8* stream, int len);
@@ -84,10 +84,7 @@ class AudioOut {
     // Where the last buffer began and when the callback filled it.
     std::int64_t buffer_start_ = 0;
     std::int64_t buffer_ns_ = 0;
-    // When the last note ends, in machine time.
-    std::int64_t last_end_us_ = INT64_MIN;
-    // When rest() first looked, for the silence before any note.
-    std::int64_t first_look_us_ = INT64_MIN;
+    Silence silence_;
     ToneSynth synth_;
     bool muted_ = false;
     bool anchored_ = false;

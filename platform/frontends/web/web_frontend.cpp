@@ -138,7 +138,7 @@ class WebFrontend : public Frontend, private FrameScreen {
                           static_cast<double>(t.start_us - now_us) / 1000.0;
         page_tone(start_ms / 1000.0, t.freq_hz, static_cast<double>(t.duration_us) / 1e6);
         if (t.freq_hz > 0 && t.duration_us > 0) {
-            last_end_us_ = std::max(last_end_us_, t.start_us + t.duration_us);
+            silence_.note(t.start_us + t.duration_us);
             resting_ = false;
         }
     }
@@ -267,15 +267,12 @@ class WebFrontend : public Frontend, private FrameScreen {
     // A little beyond the last note's end in machine time, as the window
     // counts it: the page may still be playing it.
     bool sounding(std::int64_t now_us) const override {
-        return !muted_ && last_end_us_ != INT64_MIN && now_us < last_end_us_ + 100'000;
+        return !muted_ && silence_.sounding(now_us);
     }
     // The page's audio is let go after the window's while of silence, as
     // the window lets go of the sound card; the next note takes it up.
     void rest(std::int64_t now_us) {
-        if (resting_) return;
-        if (first_look_us_ == INT64_MIN) first_look_us_ = now_us;
-        const std::int64_t quiet_since = last_end_us_ != INT64_MIN ? last_end_us_ : first_look_us_;
-        if (now_us - quiet_since < REST_AFTER_US) return;
+        if (resting_ || !silence_.long_by(now_us)) return;
         page_rest();
         resting_ = true;
     }
@@ -291,14 +288,12 @@ class WebFrontend : public Frontend, private FrameScreen {
     }
 
     static constexpr auto TURN_EVERY = std::chrono::microseconds(1'000'000 / 70);
-    static constexpr std::int64_t REST_AFTER_US = 2'000'000;
 
     PageClock clock_;
     Pace pace_;
     WallClock::Steady::time_point last_turn_ = clock_.now();
     HeldFrame held_frame_{Screen::BYTES};
-    std::int64_t last_end_us_ = INT64_MIN;
-    std::int64_t first_look_us_ = INT64_MIN;
+    Silence silence_;
     bool resting_ = false;
     bool shown_ = false;
     bool muted_ = false;
