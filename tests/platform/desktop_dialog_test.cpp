@@ -45,6 +45,23 @@ bool is_dialog(const OwnDisplay& display, const std::string& id) {
                "_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
+// The dialog a start shows, a window other than the game's; empty when the
+// program ended without one.
+std::string dialog_of(const OwnDisplay& display, const std::string& game, int pid,
+                      const std::string& said) {
+    std::string dialog;
+    EXPECT_TRUE(testing_support::wait_until(
+        [&] {
+            for (const std::string& id : windows_named(display, "Nuppelchen")) {
+                if (id != game && is_dialog(display, id)) dialog = id;
+            }
+            return !dialog.empty() || !testing_support::process_running(pid);
+        },
+        120))
+        << said;
+    return dialog;
+}
+
 TEST(DesktopDialog, ASecondStartFromTheDesktopSaysInADialogThatTheGameRunsAlready) {
     for (const char* tool : {"xdotool", "xwininfo", "xprop"}) {
         if (!testing_support::on_path(tool)) GTEST_SKIP() << "needs " << tool;
@@ -79,16 +96,7 @@ TEST(DesktopDialog, ASecondStartFromTheDesktopSaysInADialogThatTheGameRunsAlread
     const int second =
         testing_support::start_program(second_err, {testing_support::bin_path("nuppel")}, env);
     ASSERT_GT(second, 0);
-    std::string dialog;
-    ASSERT_TRUE(testing_support::wait_until(
-        [&] {
-            for (const std::string& id : windows_named(display, "Nuppelchen")) {
-                if (id != game && is_dialog(display, id)) dialog = id;
-            }
-            return !dialog.empty() || !testing_support::process_running(second);
-        },
-        120))
-        << second_err.read("stderr.txt");
+    const std::string dialog = dialog_of(display, game, second, second_err.read("stderr.txt"));
     ASSERT_FALSE(dialog.empty()) << "the second start ended without a dialog: "
                                  << second_err.read("stderr.txt");
     // It waits for its OK, and with it the program.
@@ -121,16 +129,7 @@ TEST(DesktopDialog, ASecondStartFromTheDesktopSaysInADialogThatTheGameRunsAlread
         {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=wayland", "SDL_AUDIODRIVER=dummy", "TERM",
          "NUPPEL_HOME=" + elsewhere.home().string()});
     ASSERT_GT(third, 0);
-    std::string waiting;
-    ASSERT_TRUE(testing_support::wait_until(
-        [&] {
-            for (const std::string& id : windows_named(display, "Nuppelchen")) {
-                if (id != game && is_dialog(display, id)) waiting = id;
-            }
-            return !waiting.empty() || !testing_support::process_running(third);
-        },
-        120))
-        << elsewhere.read("stderr.txt");
+    const std::string waiting = dialog_of(display, game, third, elsewhere.read("stderr.txt"));
     ASSERT_FALSE(waiting.empty()) << elsewhere.read("stderr.txt");
     EXPECT_TRUE(has(elsewhere.read("stderr.txt"), "Kein Bildschirm"))
         << elsewhere.read("stderr.txt");
