@@ -6,6 +6,7 @@
 #include "pet/rules.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "tests/panel/panel_values.h"
 #include "tests/panel/screen_text.h"
 #include "tests/support/case_names.h"
 #include "tests/support/test_machine.h"
@@ -14,18 +15,6 @@ namespace {
 
 using namespace panel_test;
 using testing_support::TestMachine;
-
-struct Panel {
-    std::int16_t weight = 20;
-    std::int16_t age_days = 3;
-    std::int16_t lose_food_unit = FLAG_CLEAR;
-    std::int16_t lose_heart = FLAG_CLEAR;
-    std::int16_t satiety = 2;
-    std::int16_t happiness = 5;
-    void draw() {
-        draw_status_panel(weight, age_days, lose_food_unit, lose_heart, satiety, happiness);
-    }
-};
 
 int heart_y(int k) {
     return 10 + 20 * k;

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/pc/drawing.h"
+#include "tests/panel/panel_values.h"
 #include "tests/support/case_names.h"
 
 namespace {
@@ -207,19 +208,8 @@ TEST_P(DrawingMemory, ACallAfterAChangeItReadsIsDrawnAsWithoutTheMemory) {
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingMemory, ::testing::ValuesIn(AGAIN),
                          testing_support::NameField{});
 
-// The status panel as the care loop draws it, pass after pass.
-struct Panel {
-    std::int16_t weight = 20;
-    std::int16_t age_days = 3;
-    std::int16_t lose_food_unit = FLAG_CLEAR;
-    std::int16_t lose_heart = FLAG_CLEAR;
-    std::int16_t satiety = 4;
-    std::int16_t happiness = 5;
-    void draw() {
-        draw_status_panel(weight, age_days, lose_food_unit, lose_heart, satiety, happiness);
-    }
-};
-
+// The status panel as the care loop draws it, pass after pass, with four
+// food icons.
 struct PanelPasses {
     Outcome end;
     std::int64_t pass_ns = 0;
@@ -230,7 +220,8 @@ struct PanelPasses {
 PanelPasses draw_panel_passes(bool memory) {
     FreshMachine fresh(memory);
     pc::Machine& m = pc::machine();
-    Panel p;
+    panel_test::Panel p;
+    p.satiety = 4;
     p.draw();
     p.draw();
     const std::uint64_t version = m.screen.version();
