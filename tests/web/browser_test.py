@@ -450,16 +450,24 @@ def case_reload(env):
     through_title(page)
     shot = second_start_shot(env.nuppel, files)
     page.wait_room("the imported pet in its room", shot)
-    # F12 downloads the picture the canvas shows, as the window's F12 saves it.
+    # F12 downloads the picture the canvas shows, as the window's F12 saves it:
+    # the room as it stood just before the key or as it stands once the
+    # picture is there (the pet may move meanwhile, more so on a busy
+    # computer).
     from selenium.webdriver.common.keys import Keys
+    rows = slice(W * 3 * 16, W * 3 * 160)
+    before = page.canvas()[rows]
     page.keys(Keys.F12)
     got = page.wait("the picture as a download", lambda: [
         n for n in finished_downloads(env.downloads, "nuppel-", 1) or [] if n.endswith(".png")], 20)
+    after = page.canvas()[rows]
     with open(os.path.join(env.downloads, got[0]), "rb") as f:
         picture = read_png(f.read())
-    rows = slice(W * 3 * 16, W * 3 * 160)
-    if len(picture) != W * H * 3 or picture[rows] != shot[rows]:
-        raise Failure("the downloaded picture is not the room the canvas shows")
+    if len(picture) != W * H * 3 or picture[rows] not in (before, after):
+        differ = [y for y in range(16, 160) if picture[W * 3 * y:W * 3 * (y + 1)] !=
+                  after[W * 3 * (y - 16):W * 3 * (y - 15)]] if len(picture) == W * H * 3 else []
+        raise Failure("the downloaded picture is not the room the canvas shows (rows %s differ)"
+                      % differ[:10])
     # The title's switch file and the rest written through at once.
     page.wait("every file of the game directory in IndexedDB",
               lambda: page.stored_files() == page.files() and page.files(), 10)
