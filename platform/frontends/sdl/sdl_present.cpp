@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/frontends/frame_rows.h"
 #include "platform/frontends/sdl/sdl_frontend.h"
 
 namespace pc::sdl {
@@ -28,15 +29,10 @@ void SdlFrontend::present(const std::uint8_t* frame, std::uint64_t version) {
     int first = 0, last = Screen::H - 1;
     shown_version_ = version;
     if (!redraw_) {
-        while (first < Screen::H &&
-               std::memcmp(frame + first * Screen::W, shown_ + first * Screen::W, Screen::W) == 0) {
-            ++first;
-        }
-        if (first == Screen::H) return;
-        while (last > first &&
-               std::memcmp(frame + last * Screen::W, shown_ + last * Screen::W, Screen::W) == 0) {
-            --last;
-        }
+        const RowSpan span = changed_rows(frame, shown_);
+        if (span.empty()) return;
+        first = span.first;
+        last = span.last;
     }
     const bool full = redraw_;
     redraw_ = false;

@@ -15,6 +15,7 @@
 
 #include "platform/devices/cp437.h"
 #include "platform/devices/files.h"
+#include "platform/frontends/frame_rows.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/pacing.h"
 #include "platform/frontends/sdl_module.h"
@@ -249,11 +250,9 @@ class TerminalFrontend : public Frontend, private FrameScreen {
         }
         const PictureLayout& layout = plan_.picture;
         int first = Screen::H, last = -1;
-        for (int y = 0; y < Screen::H && version != last_frame_version_; ++y) {
-            if (std::memcmp(frame + y * Screen::W, last_frame_ + y * Screen::W, Screen::W) != 0) {
-                if (first > y) first = y;
-                last = y;
-            }
+        if (version != last_frame_version_) {
+            const RowSpan span = changed_rows(frame, last_frame_);
+            if (!span.empty()) first = span.first, last = span.last;
         }
         if (redraw_) first = 0, last = Screen::H - 1;
         std::u32string line = fit_line(line_text(now), layout.term_cols);

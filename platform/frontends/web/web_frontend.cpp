@@ -17,6 +17,7 @@
 #include "platform/devices/cp437.h"
 #include "platform/devices/files.h"
 #include "platform/devices/palette.h"
+#include "platform/frontends/frame_rows.h"
 #include "platform/frontends/options.h"
 #include "platform/frontends/pacing.h"
 #include "platform/frontends/script.h"
@@ -222,15 +223,15 @@ class WebFrontend : public Frontend, private FrameScreen {
     // again.
     void present(const std::uint8_t* px, std::uint64_t version) {
         constexpr std::size_t ROW = Screen::W;
-        static_assert(ROW % 8 == 0);
         int top = 0;
         int end = Screen::H;
         if (shown_) {
             if (version == last_version_) return;
             last_version_ = version;
-            while (top < end && same_row(px, top)) ++top;
-            if (top == end) return;
-            while (same_row(px, end - 1)) --end;
+            const RowSpan span = changed_rows(px, last_.data());
+            if (span.empty()) return;
+            top = span.first;
+            end = span.last + 1;
         }
         last_version_ = version;
         shown_ = true;
@@ -246,22 +247,6 @@ class WebFrontend : public Frontend, private FrameScreen {
             rgba_[i * 4 + 3] = 255;
         }
         page_show(rgba_.data(), top, end - top);
-    }
-
-    // Whether row `y` of `px` is as shown, eight bytes at a time: the
-    // library's memcmp goes byte by byte in the browser, and this runs at
-    // every frame.
-    bool same_row(const std::uint8_t* px, int y) const {
-        const std::uint8_t* a = px + y * Screen::W;
-        const std::uint8_t* b = last_.data() + y * Screen::W;
-        for (int x = 0; x < Screen::W; x += 8) {
-            std::uint64_t p;
-            std::uint64_t q;
-            std::memcpy(&p, a + x, 8);
-            std::memcpy(&q, b + x, 8);
-            if (p != q) return false;
-        }
-        return true;
     }
 
     // A little beyond the last note's end in machine time, as the window
