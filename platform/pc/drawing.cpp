@@ -142,18 +142,6 @@ void set_memory(bool on) {
     previous = SLOTS;
 }
 
-bool memory_on() {
-    return memory;
-}
-
-std::uint64_t calls_not_drawn() {
-    return detail::not_drawn;
-}
-
-void count_not_drawn() {
-    ++detail::not_drawn;
-}
-
 Drawing::Drawing(const Call& c)
     : m_(machine()),
       call_(c),
@@ -170,7 +158,7 @@ bool Drawing::replayed() {
     }
     m_.screen.name_version(known_->to);
     set_last(from_, known_->to, known_->changes.data(), known_->changed);
-    ++detail::not_drawn;
+    count_not_drawn();
     m_.charge_drawing(known_->pixels);
     return true;
 }

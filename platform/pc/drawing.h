@@ -71,14 +71,17 @@ void keep(const Call& c, std::uint64_t from, const Outcome& o);
 // Off, every call is drawn in full (tests compare a run without the memory
 // to one with it). The versions are kept either way.
 void set_memory(bool on);
-bool memory_on();
-// How many calls were found done before and not drawn again, since the
-// program started: a test's way to see that the memory was used.
-std::uint64_t calls_not_drawn();
-void count_not_drawn();
 
 namespace detail {
 inline std::uint64_t not_drawn = 0;
+}
+// How many calls were found done before and not drawn again, since the
+// program started: a test's way to see that the memory was used.
+inline std::uint64_t calls_not_drawn() {
+    return detail::not_drawn;
+}
+inline void count_not_drawn() {
+    ++detail::not_drawn;
 }
 
 // One drawing call with a single charge at its end, from its first pixel to
@@ -95,7 +98,7 @@ class Drawing {
     bool done_before() {
         if (known_ == nullptr) return false;
         if (known_->to != from_) return replayed();
-        ++detail::not_drawn;
+        count_not_drawn();
         m_.charge_drawing(known_->pixels);
         return true;
     }
