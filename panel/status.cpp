@@ -31,20 +31,23 @@ void draw_menu() {
 // Each number brings its own leading and trailing blank, so a shorter value
 // covers a longer one drawn before it.
 void draw_values(std::int16_t weight, std::int16_t age_days) {
-    set_text_color(colour::WHITE);
-    locate(22, 2);
-    print_text("Gewicht:", false);
-    set_text_color(colour::GREEN);
-    print_number(weight, false);
-    set_text_color(colour::WHITE);
-    locate(22, 16);
-    print_text("Alter:", false);
-    set_text_color(colour::GREEN);
-    print_number(age_days, true);
-    locate(22, 26);
-    set_text_color(colour::WHITE);
-    print_text("Zeit: ", false);
-    set_text_color(colour::GREEN);
+    draw_as_before("values", {static_cast<double>(weight), static_cast<double>(age_days)}, [&] {
+        set_text_color(colour::WHITE);
+        locate(22, 2);
+        print_text("Gewicht:", false);
+        set_text_color(colour::GREEN);
+        print_number(weight, false);
+        set_text_color(colour::WHITE);
+        locate(22, 16);
+        print_text("Alter:", false);
+        set_text_color(colour::GREEN);
+        print_number(age_days, true);
+        locate(22, 26);
+        set_text_color(colour::WHITE);
+        print_text("Zeit: ", false);
+        set_text_color(colour::GREEN);
+    });
+    // The clock is read as the panel reaches it.
     print_text(time_text(), true);
     set_text_color(colour::WHITE);
 }
@@ -97,11 +100,16 @@ void remove_food(int y) {
 // step however often the flag was raised in between.
 void draw_status_panel(std::int16_t& weight, std::int16_t& age_days, std::int16_t& lose_food_unit,
                        std::int16_t& lose_heart, std::int16_t& satiety, std::int16_t& happiness) {
-    draw_menu();
+    // The care loop draws the panel twice a pass, hundreds of passes a
+    // second, almost always over itself: what stands already is not drawn
+    // again.
+    draw_as_before("menu", {}, [] { draw_menu(); });
     draw_values(weight, age_days);
 
     happiness = hearts_shown(happiness);
-    for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), colour::DARK_RED);
+    draw_as_before("hearts", {static_cast<double>(happiness)}, [&] {
+        for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), colour::DARK_RED);
+    });
     if (is_set(lose_heart)) {
         draw_heart(heart_y(happiness), colour::BLACK);
         happiness = std::max<std::int16_t>(happiness - 1, 0);
@@ -109,7 +117,9 @@ void draw_status_panel(std::int16_t& weight, std::int16_t& age_days, std::int16_
     }
 
     satiety = food_shown(satiety);
-    for (int k = 1; k <= satiety; ++k) draw_food(food_y(k));
+    draw_as_before("food", {static_cast<double>(satiety)}, [&] {
+        for (int k = 1; k <= satiety; ++k) draw_food(food_y(k));
+    });
     if (is_set(lose_food_unit)) {
         remove_food(food_y(satiety));
         satiety = std::max<std::int16_t>(satiety - 1, 0);

@@ -104,6 +104,11 @@ class Machine {
     void charge_us(std::int64_t us) { charge_ns(us * 1000); }
     // A drawing call that touched this many pixels.
     void charge_drawing(std::int64_t pixels) { charge_ns(DRAW_CALL_NS + pixels * DRAW_PIXEL_NS); }
+    // Whether `ns` of machine time from now pass without calling the
+    // frontend.
+    bool quiet_for(std::int64_t ns) const { return !in_tick_ && now_ns_ + ns < next_event_ns_; }
+    // The machine time at which the frontend is called next.
+    std::int64_t next_event_ns() const { return next_event_ns_; }
     // Advances to the next moment the display is in vertical retrace.
     void wait_retrace();
     void set_frontend(Frontend* f);

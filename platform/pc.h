@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,33 @@ void flood_fill(double x, double y, int fill, int border);
 Sprite get_sprite(double x1, double y1, double x2, double y2);
 void put_sprite(double x, double y, const Sprite& sprite);
 void wait_retrace();
+
+// A run of drawing that depends on nothing but `inputs` (at most four), the
+// text colour and cursor, and the picture it is drawn on: the panel's menu,
+// hearts and bowls, drawn again over themselves in every pass of the care
+// loop. On a picture that it was drawn on before and left as it found it,
+// it is not drawn again; its time passes and the cursor ends where it ended
+// then. A run that reads the clock or a key, draws chance or plays a note
+// is drawn every time.
+namespace pc::drawing::run {
+bool begin(std::string_view name, std::initializer_list<double> inputs);
+void end();
+void abandon();
+}  // namespace pc::drawing::run
+template <class Draw>
+void draw_as_before(std::string_view name, std::initializer_list<double> inputs, Draw&& draw) {
+    namespace run = pc::drawing::run;
+    if (run::begin(name, inputs)) return;
+    struct Open {
+        bool drawn = false;
+        ~Open() {
+            if (!drawn) run::abandon();
+        }
+    } open;
+    draw();
+    open.drawn = true;
+    run::end();
+}
 
 // ---------------------------------------------------------------- pacing
 

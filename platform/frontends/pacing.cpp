@@ -131,8 +131,28 @@ void HeldFrame::hold(const std::uint8_t* frame, std::uint64_t version, std::int6
     held_ = true;
 }
 
+namespace {
+
+// The high bit of every byte of `x` that is not 0.
+std::uint64_t nonzero_bytes(std::uint64_t x) {
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    return (((x & LOW7) + LOW7) | x) & ~LOW7;
+}
+
+}  // namespace
+
 bool HeldFrame::went_back(const std::uint8_t* shown, const std::uint8_t* now) const {
-    for (std::size_t i = 0; i < frame_.size(); ++i) {
+    // Eight pixels at a time: this runs at a frame boundary that caught a
+    // bowl half drawn.
+    std::size_t i = 0;
+    for (; i + 8 <= frame_.size(); i += 8) {
+        std::uint64_t held, was, is;
+        std::memcpy(&held, frame_.data() + i, sizeof held);
+        std::memcpy(&was, shown + i, sizeof was);
+        std::memcpy(&is, now + i, sizeof is);
+        if ((nonzero_bytes(held ^ was) & nonzero_bytes(is ^ was)) != 0) return false;
+    }
+    for (; i < frame_.size(); ++i) {
         if (frame_[i] != shown[i] && now[i] != shown[i]) return false;
     }
     return true;

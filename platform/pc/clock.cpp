@@ -6,6 +6,7 @@
 #include "platform/devices/calendar.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 
 using pc::LocalTime;
 
@@ -15,6 +16,7 @@ constexpr double BIOS_TICK_HZ = 18.2065;
 
 // The local date and time at this moment of machine time.
 LocalTime local_now() {
+    pc::drawing::looked_outside();
     pc::Machine& m = pc::machine();
     double base = m.frontend() != nullptr ? m.frontend()->start_epoch_seconds() : 0.0;
     return m.calendar.local_at(base + static_cast<double>(m.now_ns()) / 1e9);
@@ -54,6 +56,7 @@ std::string time_text() {
 }
 
 bool set_date(std::string_view s) {
+    pc::drawing::looked_outside();
     // DOS reads the date month first: mm-dd-yy or mm-dd-yyyy, '-' or '/'.
     int part[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};

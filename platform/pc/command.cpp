@@ -12,6 +12,7 @@
 #include "platform/devices/files.h"
 #include "platform/link.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ bool copy_file(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool run_command(std::string_view command_line) {
+    pc::drawing::looked_outside();
     std::string line = trim(command_line);
     std::string low = lower(line);
     if (low.rfind("cd", 0) == 0) {

@@ -1,8 +1,11 @@
 #include "platform/pc/drawing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/pc.h"
 
 namespace pc::drawing {
 
@@ -107,6 +110,7 @@ bool takes_back_last(const std::uint8_t* px, std::uint64_t from, std::size_t cou
 }  // namespace
 
 const Outcome* find(const Call& c, std::uint64_t from) {
+    ++detail::looked_up;
     if (!memory) return nullptr;
     // The care loop makes its calls in the same order pass after pass: the
     // call that came after the last one then is looked at first.
@@ -136,10 +140,170 @@ void keep(const Call& c, std::uint64_t from, const Outcome& o) {
     e.outcome = o;
 }
 
+namespace {
+
+// A run as runs are told apart: its name, its inputs bit for bit and the
+// text state it starts from, on the picture it starts on.
+struct RunKey {
+    std::uint8_t count = 0;
+    std::array<std::uint64_t, 8> words{};  // the inputs, then the text state
+    std::string_view name;
+    std::uint64_t from = 0;
+};
+
+// A pass of the care loop has a handful of runs.
+constexpr std::size_t RUN_SLOTS = 64;
+
+// What a run did: how long it took and where it left the text state. Only
+// runs that left the picture as they found it are kept.
+struct RunEntry {
+    bool used = false;
+    std::uint8_t count = 0;
+    std::array<std::uint64_t, 8> words{};
+    std::string name;
+    std::uint64_t from = 0;
+    std::int64_t ns = 0;
+    TextLayer after;
+    std::uint64_t calls = 0;
+    std::size_t next = RUN_SLOTS;  // the place of the run begun after this one
+};
+
+std::array<RunEntry, RUN_SLOTS> runs;
+// The place of the run begun last.
+std::size_t previous_run = RUN_SLOTS;
+
+// The run being drawn in full, and what it started from.
+struct OpenRun {
+    bool open = false;
+    int depth = 0;  // runs begun inside it are drawn as plain calls
+    RunKey key;
+    std::string name;  // the key's name, kept while the run draws
+    std::size_t slot = 0;
+    std::int64_t start_ns = 0;
+    std::int64_t next_event_ns = 0;
+    std::uint64_t start_calls = 0;
+};
+OpenRun current_run;
+
+// A run's inputs and the text state (four words) must fit its key.
+constexpr std::size_t RUN_INPUTS = 4;
+
+RunKey run_key(std::string_view name, std::initializer_list<double> inputs, const TextLayer& t,
+               std::uint64_t from) {
+    RunKey key;
+    for (double a : inputs) std::memcpy(&key.words[key.count++], &a, sizeof a);
+    const std::size_t at = key.count;
+    key.words[at] = static_cast<std::uint64_t>(t.color);
+    key.words[at + 1] = static_cast<std::uint64_t>(t.row);
+    key.words[at + 2] = static_cast<std::uint64_t>(t.col);
+    key.words[at + 3] = t.wrap_pending ? 1 : 0;
+    key.name = name;
+    key.from = from;
+    return key;
+}
+
+std::size_t run_slot(const RunKey& key) {
+    std::uint64_t h = mix(key.from, key.count);
+    for (std::uint64_t w : key.words) h = mix(h, w);
+    for (char ch : key.name) h = mix(h, static_cast<unsigned char>(ch));
+    return static_cast<std::size_t>(h % RUN_SLOTS);
+}
+
+bool same_run(const RunEntry& e, const RunKey& key) {
+    return e.used && e.from == key.from && e.count == key.count && e.words == key.words &&
+           std::string_view(e.name) == key.name;
+}
+
+}  // namespace
+
+namespace run {
+
+bool begin(std::string_view name, std::initializer_list<double> inputs) {
+    OpenRun& r = current_run;
+    if (r.open) {
+        ++r.depth;
+        return false;
+    }
+    Machine& m = machine();
+    r.open = true;
+    r.depth = 0;
+    if (!memory || inputs.size() > RUN_INPUTS) {
+        // Drawn in full and not kept; end() only closes it.
+        r.slot = RUN_SLOTS;
+        return false;
+    }
+    r.key = run_key(name, inputs, m.text, m.screen.version());
+    // Runs come in the same order pass after pass, as calls do.
+    const std::size_t predicted = previous_run < RUN_SLOTS ? runs[previous_run].next : RUN_SLOTS;
+    if (predicted < RUN_SLOTS && same_run(runs[predicted], r.key)) {
+        r.slot = predicted;
+    } else {
+        r.slot = run_slot(r.key);
+        if (previous_run < RUN_SLOTS) runs[previous_run].next = r.slot;
+    }
+    previous_run = r.slot;
+    const RunEntry& e = runs[r.slot];
+    if (same_run(e, r.key) && m.quiet_for(e.ns)) {
+        r.open = false;
+        m.text = e.after;
+        count_not_drawn(e.calls);
+        m.charge_ns(e.ns);
+        return true;
+    }
+    r.name.assign(name.data(), name.size());
+    r.key.name = r.name;
+    r.start_ns = m.now_ns();
+    r.next_event_ns = m.next_event_ns();
+    r.start_calls = detail::looked_up;
+    detail::outside = false;
+    return false;
+}
+
+void end() {
+    OpenRun& r = current_run;
+    if (!r.open) return;
+    if (r.depth > 0) {
+        --r.depth;
+        return;
+    }
+    r.open = false;
+    if (r.slot >= RUN_SLOTS) return;
+    Machine& m = machine();
+    // Kept only when nothing but its own calls happened on the way: the
+    // picture is the one it found, nothing outside was read, and no
+    // frontend call came between (which may have changed what it reads).
+    if (detail::outside || m.screen.version() != r.key.from || m.now_ns() >= r.next_event_ns)
+        return;
+    RunEntry& e = runs[r.slot];
+    e.used = true;
+    e.count = r.key.count;
+    e.words = r.key.words;
+    e.name = r.name;
+    e.from = r.key.from;
+    e.ns = m.now_ns() - r.start_ns;
+    e.after = m.text;
+    e.calls = detail::looked_up - r.start_calls;
+    e.next = RUN_SLOTS;
+}
+
+void abandon() {
+    OpenRun& r = current_run;
+    if (r.depth > 0) {
+        --r.depth;
+        return;
+    }
+    r.open = false;
+}
+
+}  // namespace run
+
 void set_memory(bool on) {
     memory = on;
     for (Entry& e : table) e.used = false;
     previous = SLOTS;
+    for (RunEntry& e : runs) e.used = false;
+    previous_run = RUN_SLOTS;
+    current_run = {};
 }
 
 Drawing::Drawing(const Call& c)

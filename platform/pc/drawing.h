@@ -74,15 +74,32 @@ void set_memory(bool on);
 
 namespace detail {
 inline std::uint64_t not_drawn = 0;
-}
+inline std::uint64_t looked_up = 0;
+inline bool outside = false;
+}  // namespace detail
 // How many calls were found done before and not drawn again, since the
 // program started: a test's way to see that the memory was used.
 inline std::uint64_t calls_not_drawn() {
     return detail::not_drawn;
 }
-inline void count_not_drawn() {
-    ++detail::not_drawn;
+inline void count_not_drawn(std::uint64_t calls = 1) {
+    detail::not_drawn += calls;
 }
+
+// Something beside the picture and the text state was read or done (the
+// clock, a key, chance, a note, a wait for the retrace): a run of drawing
+// that does it is drawn every time (see draw_as_before in pc.h).
+inline void looked_outside() {
+    detail::outside = true;
+}
+
+// Runs of calls (draw_as_before in pc.h, run::begin and its end in
+// drawing.cpp) are remembered as a whole: one drawn on a picture that it
+// left as it found it is not drawn there again while no frontend call falls
+// inside its time. The clock and the cursor move on as they did then,
+// which is all that anyone could see of it. run::begin is true when the run
+// is done so; else the caller draws it and calls run::end, or
+// run::abandon when the drawing threw.
 
 // One drawing call with a single charge at its end, from its first pixel to
 // its charge: it notes what it changes, and names the picture it leaves.

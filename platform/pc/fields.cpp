@@ -9,6 +9,7 @@
 #include "platform/devices/decimal.h"
 #include "platform/devices/files.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ bool is_line_end(char c) {
 }  // namespace
 
 std::optional<std::vector<std::string>> read_fields(std::string_view path, std::size_t max_fields) {
+    pc::drawing::looked_outside();
     auto host = pc::host_path(path);
     if (!host) return std::nullopt;
     auto bytes = pc::read_host_file(*host, MAX_FILE_BYTES);
@@ -93,6 +95,7 @@ FieldWriter& FieldWriter::line(std::string_view s) {
 }
 
 bool write_file(std::string_view path, const FieldWriter& w) {
+    pc::drawing::looked_outside();
     auto host = pc::host_path(path);
     if (!host) {
         report_problem("kein gültiger Dateiname: " + std::string(path));

@@ -13,6 +13,7 @@
 
 #include "platform/devices/files.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 
 namespace {
 
@@ -36,12 +37,14 @@ std::string folder_of(const std::string& path) {
 }  // namespace
 
 bool file_present(std::string_view path) {
+    pc::drawing::looked_outside();
     auto host = pc::host_path(path);
     struct stat st {};
     return host && lstat(host->c_str(), &st) == 0;
 }
 
 std::string keep_aside(std::string_view path, std::string_view stem) {
+    pc::drawing::looked_outside();
     auto from = pc::host_path(path);
     auto to_stem = pc::host_path(stem);
     if (!from || !to_stem || folder_of(*from) != folder_of(*to_stem)) return {};
@@ -61,6 +64,7 @@ std::string keep_aside(std::string_view path, std::string_view stem) {
 }
 
 std::vector<int> kept_numbers(std::string_view stem) {
+    pc::drawing::looked_outside();
     std::vector<int> numbers;
     auto host = pc::host_path(stem);
     if (!host) return numbers;
@@ -85,6 +89,7 @@ std::vector<int> kept_numbers(std::string_view stem) {
 }
 
 bool remove_file(std::string_view path) {
+    pc::drawing::looked_outside();
     auto host = pc::host_path(path);
     if (!host) return false;
     if (unlink(host->c_str()) != 0 && errno != ENOENT) return false;

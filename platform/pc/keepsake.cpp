@@ -13,6 +13,7 @@
 #include "platform/devices/png.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ std::string page_picture(const std::vector<std::string>& cp437_lines) {
 }  // namespace
 
 bool keep_page(std::string_view name, const std::vector<std::string>& lines) {
+    pc::drawing::looked_outside();
     if (!pc::is_plain_name(name, pc::MAX_KEEPSAKE_NAME)) {
         report_problem("Andenken: kein brauchbarer Dateiname");
         return false;

@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 
 void busy_wait(double rounds) {
     if (!(rounds >= 1.0)) return;
@@ -14,10 +15,12 @@ void busy_wait(double rounds) {
 }
 
 void wait_retrace() {
+    pc::drawing::looked_outside();
     pc::machine().wait_retrace();
 }
 
 void wait_seconds(double n) {
+    pc::drawing::looked_outside();
     pc::Machine& m = pc::machine();
     std::int64_t end_ns = m.now_ns() + static_cast<std::int64_t>(std::max(0.0, n) * 1e9);
     while (m.keyboard.empty() && (n <= 0 || m.now_ns() < end_ns)) {

@@ -3,8 +3,10 @@
 #include "platform/devices/speaker.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 
 void play_music(std::string_view s) {
+    pc::drawing::looked_outside();
     pc::Machine& m = pc::machine();
     for (const pc::Note& n : pc::parse_music(s, m.speaker.state())) {
         // The queue is the BIOS's: when a note and its rest find no room,

@@ -22,6 +22,7 @@
 #include "platform/devices/postscript_page.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc/drawing.h"
 #include "platform/pc/system.h"
 
 namespace pc {
@@ -173,11 +174,13 @@ void finish_printing() {
 }  // namespace pc
 
 void printer_print(std::string_view line) {
+    pc::drawing::looked_outside();
     // Byte 12 is a form feed to a printer: the page ends there.
     if (pc::machine().printer.print_line(pc::to_cp437(line))) pc::finish_printing();
 }
 
 PrintOutcome printer_end_page() {
+    pc::drawing::looked_outside();
     pc::Machine& m = pc::machine();
     if (m.printer.empty()) return PrintOutcome::printed;
     std::string page = m.printer.take_page();

@@ -117,6 +117,22 @@ void print_text(std::string_view text, bool line_end) {
     const std::uint64_t from = s.version();
     const bool known = pc::drawing::find(call, from) != nullptr;
     if (known) pc::drawing::count_not_drawn();
+    constexpr std::int64_t GLYPH_NS = pc::DRAW_CALL_NS + CELL * CELL * pc::DRAW_PIXEL_NS;
+    const auto glyphs = static_cast<std::int64_t>(bytes.size());
+    // Known, on one row and with no frontend call on the way: the cursor
+    // moves on and the glyphs' time passes in one step.
+    if (known && glyphs > 0 && !t.wrap_pending && t.col + glyphs - 1 <= TEXT_COLS &&
+        m.quiet_for(glyphs * GLYPH_NS)) {
+        t.col += static_cast<int>(glyphs - 1);
+        if (t.col == TEXT_COLS) {
+            t.wrap_pending = true;
+        } else {
+            ++t.col;
+        }
+        m.charge_ns(glyphs * GLYPH_NS);
+        if (line_end) next_line(t, s);
+        return;
+    }
     // Every glyph found the picture as it was and left it so.
     bool unchanged = true;
     for (char ch : bytes) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/devices/calendar.h"
@@ -375,6 +376,14 @@ struct GoneCase {
     bool went_back;
 };
 
+// Nineteen pixels 0, 1, 2 ... with some set to other colours.
+std::vector<std::uint8_t> row_with(std::vector<std::pair<std::size_t, std::uint8_t>> set) {
+    std::vector<std::uint8_t> row(19);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i);
+    for (auto [at, c] : set) row[at] = c;
+    return row;
+}
+
 class HeldPicture : public ::testing::TestWithParam<GoneCase> {};
 
 TEST_P(HeldPicture, WentBackOnlyWhenAllItChangedIsAsShown) {
@@ -392,6 +401,18 @@ const GoneCase GONE[] = {
     {"still_there", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 9, 3, 4}, false},
     {"moved_on", {1, 2, 3, 4}, {1, 9, 3, 4}, {1, 8, 3, 4}, false},
     {"half_back", {1, 2, 3, 4}, {5, 9, 3, 4}, {1, 9, 3, 4}, false},
+    // Longer pictures are looked at eight pixels at a time and the rest one
+    // by one; a colour with its high bit set differs from one without.
+    {"long_back", row_with({}), row_with({{3, 0x80}, {17, 5}}), row_with({{6, 0x81}}), true},
+    {"long_still_there_in_a_word", row_with({}), row_with({{3, 0x80}}), row_with({{3, 0x80}}),
+     false},
+    {"long_moved_on_by_a_high_bit", row_with({{9, 0x01}}), row_with({{9, 0x80}}),
+     row_with({{9, 0x81}}), false},
+    {"long_still_there_past_the_words", row_with({}), row_with({{18, 7}}), row_with({{18, 7}}),
+     false},
+    {"long_moved_on_to_a_colour_of_other_bits", row_with({}), row_with({{5, 4}}),
+     row_with({{5, 7}}), false},
+    {"long_other_pixels_of_one_word", row_with({}), row_with({{0, 1}}), row_with({{7, 1}}), true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldPicture, ::testing::ValuesIn(GONE),

@@ -27,6 +27,7 @@ void SdlFrontend::present(const std::uint8_t* frame, std::uint64_t version) {
     // Only the rows that changed since the last picture are converted and
     // sent on: an idle pet changes the clock and now and then its beak.
     int first = 0, last = Screen::H - 1;
+    if (!redraw_ && version == shown_version_) return;
     shown_version_ = version;
     if (!redraw_) {
         const RowSpan span = changed_rows(frame, shown_);
