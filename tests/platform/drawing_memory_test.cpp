@@ -3,10 +3,13 @@
 // come out exactly as on a machine without it, pixels, clock and cursor.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/panel.h"
@@ -250,6 +253,219 @@ TEST(DrawingMemory, APanelDrawnOverItselfIsNotDrawnAgainAndCostsTheSameTime) {
     // that a frontend need not look at it.
     EXPECT_TRUE(kept.version_kept);
     EXPECT_TRUE(plain.version_kept);
+}
+
+// What a frontend sees at each of its calls: the moment, the picture and
+// the cursor. The memory must never change any of it.
+struct Look {
+    std::int64_t now_ns;
+    std::uint64_t picture;
+    int row, col;
+    bool operator==(const Look&) const = default;
+};
+
+class WatchingFrontend : public pc::Frontend {
+  public:
+    void tick(pc::Machine& m) override {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (std::size_t i = 0; i < pc::Screen::BYTES; ++i) {
+            h = (h ^ m.screen.pixels()[i]) * 1099511628211ULL;
+        }
+        looks.push_back({m.now_ns(), h, m.text.row, m.text.col});
+    }
+    double start_epoch_seconds() const override { return 0; }
+    std::vector<Look> looks;
+};
+
+// The panel pass after pass, with something done before some passes.
+struct PassesCase {
+    const char* name;
+    int passes;
+    std::function<void(int pass, panel_test::Panel&)> before;
+};
+
+struct Passes {
+    Outcome end;
+    std::vector<Look> looks;
+    std::uint64_t not_drawn = 0;
+};
+
+Passes run_passes(const PassesCase& c, bool memory) {
+    FreshMachine fresh(memory);
+    pc::Machine& m = pc::machine();
+    WatchingFrontend watch;
+    m.set_frontend(&watch);
+    panel_test::Panel p;
+    p.satiety = 4;
+    p.happiness = 3;
+    const std::uint64_t skipped = pc::drawing::calls_not_drawn();
+    for (int i = 0; i < c.passes; ++i) {
+        c.before(i, p);
+        p.draw();
+        (void)read_key();
+    }
+    m.set_frontend(nullptr);
+    return {outcome_now(), watch.looks, pc::drawing::calls_not_drawn() - skipped};
+}
+
+const PassesCase PASSES[] = {
+    {"standing", 600, [](int, panel_test::Panel&) {}},
+    {"a_heart_lost", 400,
+     [](int i, panel_test::Panel& p) {
+         if (i == 150) p.lose_heart = FLAG_SET;
+     }},
+    {"a_bowl_eaten_and_one_brought", 400,
+     [](int i, panel_test::Panel& p) {
+         if (i == 100) p.lose_food_unit = FLAG_SET;
+         if (i == 250) p.satiety = 5;
+     }},
+    {"heavier_and_older", 400,
+     [](int i, panel_test::Panel& p) {
+         if (i == 120) p.weight = 35;
+         if (i == 260) p.age_days = 4;
+     }},
+    {"the_cursor_elsewhere_before_a_pass", 300,
+     [](int i, panel_test::Panel&) {
+         if (i == 100) locate(3, 7);
+         if (i == 200) set_text_color(9);
+     }},
+    {"a_pixel_of_the_menu_and_one_of_a_heart_changed", 300,
+     [](int i, panel_test::Panel&) {
+         if (i == 100) pset(12, 33, 0);
+         if (i == 200) pset(260, 27, 4);
+     }},
+    {"the_picture_copied_back", 300,
+     [](int i, panel_test::Panel&) {
+         if (i == 150) copy_back_with(5, 5, 3);
+     }},
+    {"across_seconds_of_the_clock", 2000, [](int, panel_test::Panel&) {}},
+};
+
+class DrawingRuns : public ::testing::TestWithParam<PassesCase> {};
+
+TEST_P(DrawingRuns, APanelLeftOutIsSeenByNoFrontendCall) {
+    const Passes plain = run_passes(GetParam(), false);
+    const Passes kept = run_passes(GetParam(), true);
+    ASSERT_GT(plain.looks.size(), 10u);
+    EXPECT_TRUE(kept.end == plain.end);
+    ASSERT_EQ(kept.looks.size(), plain.looks.size());
+    for (std::size_t i = 0; i < plain.looks.size(); ++i) {
+        ASSERT_TRUE(kept.looks[i] == plain.looks[i]) << "frontend call " << i;
+    }
+    // Most passes stood: they were left out.
+    EXPECT_GT(kept.not_drawn, 40u * static_cast<std::uint64_t>(GetParam().passes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingRuns, ::testing::ValuesIn(PASSES),
+                         testing_support::NameField{});
+
+// A run that reads or does something beside the picture is drawn every
+// time: drawn over itself twice, then what it reads changes.
+struct OutsideCase {
+    const char* name;
+    std::function<void()> draw;
+    std::function<void()> change;
+};
+
+const OutsideCase OUTSIDE[] = {
+    {"the_clock",
+     [] {
+         locate(2, 2);
+         print_text(time_text(), false);
+     },
+     [] { pc::machine().charge_ns(1'000'000'000); }},
+    {"the_ticks_since_midnight",
+     [] {
+         locate(2, 2);
+         print_number(seconds_since_midnight(), false);
+     },
+     [] { pc::machine().charge_ns(100'000'000); }},
+    {"a_key",
+     [] {
+         locate(2, 2);
+         const std::string k = read_key();
+         print_text(k.empty() ? "-" : k, false);
+     },
+     [] {
+         pc::machine().keyboard.push(pc::KeyPress{'x', 0});
+     }},
+    {"chance",
+     [] {
+         locate(2, 2);
+         seed_random(7);
+         print_number(std::floor(random_unit() * 10), false);
+     },
+     [] {}},
+    {"the_retrace",
+     [] {
+         // Which part of a frame the run starts in decides how long it takes.
+         draw_line(0, 0, 10, 0, 2);
+         wait_retrace();
+     },
+     [] { pc::machine().charge_ns(5'000'000); }},
+};
+
+struct Drawn {
+    Outcome end;
+    std::int64_t last_ns = 0;
+};
+
+Drawn draw_outside_case(const OutsideCase& c, bool memory) {
+    FreshMachine fresh(memory);
+    pc::Machine& m = pc::machine();
+    auto run = [&] { draw_as_before("outside", {}, c.draw); };
+    run();
+    run();
+    run();
+    c.change();
+    const std::int64_t t0 = m.now_ns();
+    run();
+    return {outcome_now(), m.now_ns() - t0};
+}
+
+class DrawingRunsOutside : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(DrawingRunsOutside, ARunThatReadsBesideThePictureIsDrawnEveryTime) {
+    const Drawn plain = draw_outside_case(GetParam(), false);
+    const Drawn kept = draw_outside_case(GetParam(), true);
+    EXPECT_TRUE(kept.end == plain.end);
+    EXPECT_EQ(kept.last_ns, plain.last_ns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingRunsOutside, ::testing::ValuesIn(OUTSIDE),
+                         testing_support::NameField{});
+
+// A run that is left by an exception is not kept, and the runs after it
+// are drawn as they would be.
+TEST(DrawingRuns, ARunLeftByAnExceptionIsNotKept) {
+    auto passes = [](bool memory) {
+        FreshMachine fresh(memory);
+        int calls = 0;
+        auto box = [&] {
+            draw_box(10, 10, 40, 40, 3);
+            ++calls;
+            if (calls == 2) throw std::runtime_error("stop");
+            locate(4, 4);
+        };
+        for (int i = 0; i < 4; ++i) {
+            try {
+                draw_as_before("box", {}, box);
+            } catch (const std::runtime_error&) {
+                locate(9, 9);
+            }
+        }
+        // Inside another run, a run is a plain part of it.
+        draw_as_before("outer", {}, [&] { draw_as_before("box", {}, box); });
+        draw_as_before("outer", {}, [&] { draw_as_before("box", {}, box); });
+        return std::pair(outcome_now(), calls);
+    };
+    const auto plain = passes(false);
+    const auto kept = passes(true);
+    EXPECT_TRUE(kept.first == plain.first);
+    EXPECT_EQ(plain.second, 6);
+    // Each box run found a picture or a cursor it had not left as it found
+    // it, the thrown one too; only the second outer run was left out.
+    EXPECT_EQ(kept.second, 5);
 }
 
 // Looking never counts as a change; writing through data() always does.
