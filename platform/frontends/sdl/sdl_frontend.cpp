@@ -109,8 +109,15 @@ void SdlFrontend::close() {
 }
 
 void SdlFrontend::tick(Machine& m) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, m);
+    // While machine time runs on ahead of a still picture, dozens of frames
+    // pass in a millisecond of the wall: the events are read once in it.
+    // Nothing waits longer for it, as every wait reads them at once.
+    const auto now = clock_.now();
+    if (now - events_read_ >= std::chrono::milliseconds(1)) {
+        events_read_ = now;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e, m);
+    }
     const bool show = keep_pace(m);
     end_notice_when_due();
     audio_.rest(m.now_us());

@@ -132,6 +132,8 @@ class SdlFrontend : public Frontend, private FrameScreen {
     std::uint32_t rgb_[256] = {};
     std::uint32_t pixels_[Screen::BYTES] = {};
     std::int64_t last_frame_index_ = -1;
+    // When the window's events were last read at a frame boundary.
+    Pace::Steady::time_point events_read_{};
     std::optional<Clock::time_point> title_reset_at_;
     std::string standing_report_;  // the run's newest report, kept in the title
     std::string bar_text_;         // the notice in the letterbox
