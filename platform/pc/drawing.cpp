@@ -188,18 +188,18 @@ OpenRun current_run;
 // A run's inputs and the text state (four words) must fit its key.
 constexpr std::size_t RUN_INPUTS = 4;
 
-RunKey run_key(std::string_view name, std::initializer_list<double> inputs, const TextLayer& t,
-               std::uint64_t from) {
-    RunKey key;
+void set_run_key(RunKey& key, std::string_view name, std::initializer_list<double> inputs,
+                 const TextLayer& t, std::uint64_t from) {
+    key.count = 0;
     for (double a : inputs) std::memcpy(&key.words[key.count++], &a, sizeof a);
-    const std::size_t at = key.count;
-    key.words[at] = static_cast<std::uint64_t>(t.color);
-    key.words[at + 1] = static_cast<std::uint64_t>(t.row);
-    key.words[at + 2] = static_cast<std::uint64_t>(t.col);
-    key.words[at + 3] = t.wrap_pending ? 1 : 0;
+    std::size_t at = key.count;
+    key.words[at++] = static_cast<std::uint64_t>(t.color);
+    key.words[at++] = static_cast<std::uint64_t>(t.row);
+    key.words[at++] = static_cast<std::uint64_t>(t.col);
+    key.words[at++] = t.wrap_pending ? 1 : 0;
+    for (; at < key.words.size(); ++at) key.words[at] = 0;
     key.name = name;
     key.from = from;
-    return key;
 }
 
 std::size_t run_slot(const RunKey& key) {
@@ -210,8 +210,15 @@ std::size_t run_slot(const RunKey& key) {
 }
 
 bool same_run(const RunEntry& e, const RunKey& key) {
-    return e.used && e.from == key.from && e.count == key.count && e.words == key.words &&
-           std::string_view(e.name) == key.name;
+    // As same() above: every word at once, the name (a few letters) by hand.
+    std::uint64_t differ =
+        (e.from ^ key.from) | (e.used ? 0 : 1) | static_cast<std::uint64_t>(e.count != key.count);
+    for (std::size_t i = 0; i < key.words.size(); ++i) differ |= e.words[i] ^ key.words[i];
+    if (differ != 0 || e.name.size() != key.name.size()) return false;
+    for (std::size_t i = 0; i < key.name.size(); ++i) {
+        if (e.name[i] != key.name[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -232,7 +239,7 @@ bool begin(std::string_view name, std::initializer_list<double> inputs) {
         r.slot = RUN_SLOTS;
         return false;
     }
-    r.key = run_key(name, inputs, m.text, m.screen.version());
+    set_run_key(r.key, name, inputs, m.text, m.screen.version());
     // Runs come in the same order pass after pass, as calls do.
     const std::size_t predicted = previous_run < RUN_SLOTS ? runs[previous_run].next : RUN_SLOTS;
     if (predicted < RUN_SLOTS && same_run(runs[predicted], r.key)) {
