@@ -14,19 +14,27 @@ browser tests do) and an X display for the window (script/bench gives it
 one, and xdotool). Figures go to stdout, and as "KEY VALUE" lines to the file that
 NUPPEL_BENCH_RESULTS names.
 """
+import functools
 import gzip
+import http.server
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser_test  # noqa: E402  (the test's browser and server)
 
 HZ = os.sysconf("SC_CLK_TCK")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
 
 
 def result(key, value):
@@ -80,6 +88,61 @@ def the_tab(pids):
     return out
 
 
+def of_type(pids, kind):
+    """Those of the tab's processes of one kind ("gpu-process", "renderer")."""
+    out = []
+    for p in pids:
+        try:
+            with open("/proc/%d/cmdline" % p, "rb") as f:
+                if b"--type=" + kind in f.read():
+                    out.append(p)
+        except OSError:
+            pass
+    return out
+
+
+# The least a tab can do that shows what the game's tab shows of an idle
+# pet: a 320x200 canvas as large as the game's, a timer that wakes it three
+# times a second as the game's pace does, and eight rows of the picture
+# (the panel clock) put anew once a second.
+LEAST_PAGE = """<!doctype html><html><body style="margin:0;background:#000;overflow:hidden">
+<canvas id="c" width="320" height="200"
+ style="width:100vw;height:100vh;object-fit:contain;image-rendering:pixelated"></canvas>
+<script>
+const ctx = document.getElementById("c").getContext("2d", {alpha: false, desynchronized: true});
+const rows = ctx.createImageData(320, 8);
+let n = 0;
+function turn() {
+  if (++n % 3 == 0) {
+    for (let i = 0; i < rows.data.length; i++) rows.data[i] = (n * 7 + i) & 255;
+    ctx.putImageData(rows, 0, 168);
+  }
+  setTimeout(turn, 333);
+}
+turn();
+</script></body></html>
+"""
+
+
+def least_page_cpu(seconds, scratch):
+    """The idle CPU of LEAST_PAGE's tab, as the game's is measured."""
+    folder = os.path.join(scratch, "least")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "index.html"), "w") as f:
+        f.write(LEAST_PAGE)
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    page = browser_test.Page("http://127.0.0.1:%d/" % server.server_port, folder)
+    try:
+        time.sleep(WARMUP)
+        browser = page.d.service.process.pid
+        return cpu_over(seconds, [lambda: the_tab(descendants(browser))])[0]
+    finally:
+        page.close()
+        server.shutdown()
+
+
 def cpu_over(seconds, groups):
     """Share of one core each group of processes used over the same seconds."""
     def total(pids):
@@ -125,7 +188,19 @@ def headless_run(cmd, pet, home, script, span):
     wall = time.monotonic() - t0
     with open(home + ".sound") as f:
         last = f.read().split("\n")[-2].split()
-    return (float(last[0]) + float(last[2])) / wall
+    return float(last[0]) + float(last[2]), wall
+
+
+def start_up(cmd):
+    """How long the program takes to start and end at once (it answers
+    --help): under Node mostly Node's own start and the compiling of the
+    game's code. The quickest of five."""
+    times = []
+    for _ in range(5):
+        t0 = time.monotonic()
+        subprocess.run(cmd + ["--help"], check=True, capture_output=True)
+        times.append(time.monotonic() - t0)
+    return min(times)
 
 
 # The warm-up after the title, as bench/cpu_idle.sh has it.
@@ -199,16 +274,25 @@ def main():
         subprocess.run(["xdotool", "key", "--window", window_id, "space"], check=True)
         time.sleep(WARMUP)
         browser = page.d.service.process.pid
-        tab, chromium, native = cpu_over(seconds, [lambda: the_tab(descendants(browser)),
-                                                   lambda: descendants(browser),
-                                                   lambda: [window.pid]])
+        tab, renderer, chromium, native = cpu_over(
+            seconds, [lambda: the_tab(descendants(browser)),
+                      lambda: of_type(the_tab(descendants(browser)), b"renderer"),
+                      lambda: descendants(browser), lambda: [window.pid]])
         ratio = tab / native if native > 0 else float("inf")
         print("idle care loop, the pet asleep: the tab (its renderer and the GPU process) "
               "%.2f %% of one core, all of Chromium %.2f %%, the native window beside it "
-              "%.2f %%: the tab %.1f x native (goal <= 2 x)" % (tab, chromium, native, ratio))
+              "%.2f %%: the tab %.1f x native (goal <= 2 x); of the tab, the renderer (the game "
+              "and the page) %.2f %%, the GPU process %.2f %%"
+              % (tab, chromium, native, ratio, renderer, tab - renderer))
         result("web_idle_tab_pct", "%.2f" % tab)
+        result("web_idle_renderer_pct", "%.2f" % renderer)
         result("web_idle_chromium_pct", "%.2f" % chromium)
         result("web_idle_window_pct", "%.2f" % native)
+        least = least_page_cpu(seconds, scratch)
+        print("  the least page that shows a picture changing once a second, in the same "
+              "Chromium: %.2f %% of one core (%.1f x the window)"
+              % (least, least / native if native > 0 else float("inf")))
+        result("web_idle_least_page_pct", "%.2f" % least)
         result("web_idle_ratio", "%.2f" % ratio)
         window.terminate()
         window.wait()
@@ -231,14 +315,28 @@ def main():
             for _ in range(0, span, 30):
                 f.write("wait 1\nkey 1\nwait 1\nkey 1\nwait 13\nkey 3\nwait 15\n")
             f.write("key ESC\nwait 30\n")
-        native_x = headless_run([nuppel], pet + ".pet", pet + "-native", script, span)
-        node = shutil.which("node")
-        node_x = headless_run([node, os.path.join(web, "nuppel-headless.js")], pet + ".pet",
-                              pet + "-node", script, span)
-        print("care loop, headless: native %.0f x real time, under Node %.0f x (%.2f of native)"
-              % (native_x, node_x, node_x / native_x))
+        # The game now runs the ten minutes in a few tenths of a second, and
+        # Node takes a tenth or more just to start: the speed is that of the
+        # run with each program's start-up left out, and the whole run's is
+        # given beside it.
+        node_cmd = [shutil.which("node"), os.path.join(web, "nuppel-headless.js")]
+        native_s, native_wall = headless_run([nuppel], pet + ".pet", pet + "-native", script, span)
+        node_s, node_wall = headless_run(node_cmd, pet + ".pet", pet + "-node", script, span)
+        native_start, node_start = start_up([nuppel]), start_up(node_cmd)
+        native_x = native_s / max(native_wall - native_start, 1e-3)
+        node_x = node_s / max(node_wall - node_start, 1e-3)
+        print("care loop, headless, start-up left out: native %.0f x real time, under Node %.0f x "
+              "(%.2f of native); start-up native %.0f ms, Node %.0f ms; the whole runs: native "
+              "%.0f x, Node %.0f x (%.2f)"
+              % (native_x, node_x, node_x / native_x, native_start * 1000, node_start * 1000,
+                 native_s / native_wall, node_s / node_wall,
+                 (node_s / node_wall) / (native_s / native_wall)))
         result("web_headless_native_x", "%.0f" % native_x)
         result("web_headless_node_x", "%.0f" % node_x)
+        result("web_headless_native_start_ms", "%.0f" % (native_start * 1000))
+        result("web_headless_node_start_ms", "%.0f" % (node_start * 1000))
+        result("web_headless_whole_native_x", "%.0f" % (native_s / native_wall))
+        result("web_headless_whole_node_x", "%.0f" % (node_s / node_wall))
     finally:
         if window is not None:
             window.terminate()

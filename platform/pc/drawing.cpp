@@ -51,10 +51,14 @@ bool same(const Entry& e, const Call& c, std::uint64_t from) {
     for (std::size_t i = 0; i < c.words.size(); ++i) differ |= e.words[i] ^ c.words[i];
     if (differ != 0) return false;
     // Texts are a few letters, and most calls have none: compared here
-    // rather than in the library.
-    if (e.text.size() != c.text.size()) return false;
-    for (std::size_t i = 0; i < c.text.size(); ++i) {
-        if (e.text[i] != c.text[i]) return false;
+    // rather than in the library, through plain pointers (the browser's
+    // library looks at the string's layout on every letter otherwise).
+    const std::size_t n = c.text.size();
+    if (e.text.size() != n) return false;
+    const char* a = e.text.data();
+    const char* b = c.text.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
     }
     return true;
 }
@@ -214,9 +218,12 @@ bool same_run(const RunEntry& e, const RunKey& key) {
     std::uint64_t differ =
         (e.from ^ key.from) | (e.used ? 0 : 1) | static_cast<std::uint64_t>(e.count != key.count);
     for (std::size_t i = 0; i < key.words.size(); ++i) differ |= e.words[i] ^ key.words[i];
-    if (differ != 0 || e.name.size() != key.name.size()) return false;
-    for (std::size_t i = 0; i < key.name.size(); ++i) {
-        if (e.name[i] != key.name[i]) return false;
+    const std::size_t n = key.name.size();
+    if (differ != 0 || e.name.size() != n) return false;
+    const char* a = e.name.data();
+    const char* b = key.name.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
     }
     return true;
 }
