@@ -29,27 +29,22 @@ void draw_menu() {
 }
 
 // Each number brings its own leading and trailing blank, so a shorter value
-// covers a longer one drawn before it.
+// covers a longer one drawn before it. The clock's value follows.
 void draw_values(std::int16_t weight, std::int16_t age_days) {
-    draw_as_before("values", {static_cast<double>(weight), static_cast<double>(age_days)}, [&] {
-        set_text_color(colour::WHITE);
-        locate(22, 2);
-        print_text("Gewicht:", false);
-        set_text_color(colour::GREEN);
-        print_number(weight, false);
-        set_text_color(colour::WHITE);
-        locate(22, 16);
-        print_text("Alter:", false);
-        set_text_color(colour::GREEN);
-        print_number(age_days, true);
-        locate(22, 26);
-        set_text_color(colour::WHITE);
-        print_text("Zeit: ", false);
-        set_text_color(colour::GREEN);
-    });
-    // The clock is read as the panel reaches it.
-    print_text(time_text(), true);
     set_text_color(colour::WHITE);
+    locate(22, 2);
+    print_text("Gewicht:", false);
+    set_text_color(colour::GREEN);
+    print_number(weight, false);
+    set_text_color(colour::WHITE);
+    locate(22, 16);
+    print_text("Alter:", false);
+    set_text_color(colour::GREEN);
+    print_number(age_days, true);
+    locate(22, 26);
+    set_text_color(colour::WHITE);
+    print_text("Zeit: ", false);
+    set_text_color(colour::GREEN);
 }
 
 // The k-th heart has its point at y = 10 + 20k, the k-th food icon its rim
@@ -85,6 +80,14 @@ void draw_food(int y) {
     draw_circle(280, y - 1, 4, HEAP, 0, PI);
 }
 
+void draw_hearts(int happiness) {
+    for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), colour::DARK_RED);
+}
+
+void draw_bowls(int satiety) {
+    for (int k = 1; k <= satiety; ++k) draw_food(food_y(k));
+}
+
 void remove_food(int y) {
     draw_circle(280, y, 6, colour::BLACK, PI, 2 * PI);
     draw_line(274, y, 286, y, colour::BLACK);
@@ -102,24 +105,32 @@ void draw_status_panel(std::int16_t& weight, std::int16_t& age_days, std::int16_
                        std::int16_t& lose_heart, std::int16_t& satiety, std::int16_t& happiness) {
     // The care loop draws the panel twice a pass, hundreds of passes a
     // second, almost always over itself: what stands already is not drawn
-    // again.
-    draw_as_before("menu", {}, [] { draw_menu(); });
-    draw_values(weight, age_days);
+    // again. The clock is read as the panel reaches it.
+    const double w = weight, a = age_days;
+    draw_as_before("menu and values", {w, a}, [&] {
+        draw_menu();
+        draw_values(weight, age_days);
+    });
+    print_text(time_text(), true);
+    set_text_color(colour::WHITE);
 
     happiness = hearts_shown(happiness);
-    draw_as_before("hearts", {static_cast<double>(happiness)}, [&] {
-        for (int k = 1; k <= happiness; ++k) draw_heart(heart_y(k), colour::DARK_RED);
-    });
-    if (is_set(lose_heart)) {
+    if (!is_set(lose_heart)) {
+        // Nothing comes between the hearts and the bowls.
+        satiety = food_shown(satiety);
+        const double h = happiness, f = satiety;
+        draw_as_before("hearts and bowls", {h, f}, [&] {
+            draw_hearts(happiness);
+            draw_bowls(satiety);
+        });
+    } else {
+        draw_as_before("hearts", {static_cast<double>(happiness)}, [&] { draw_hearts(happiness); });
         draw_heart(heart_y(happiness), colour::BLACK);
         happiness = std::max<std::int16_t>(happiness - 1, 0);
         lose_heart = FLAG_CLEAR;
+        satiety = food_shown(satiety);
+        draw_as_before("bowls", {static_cast<double>(satiety)}, [&] { draw_bowls(satiety); });
     }
-
-    satiety = food_shown(satiety);
-    draw_as_before("food", {static_cast<double>(satiety)}, [&] {
-        for (int k = 1; k <= satiety; ++k) draw_food(food_y(k));
-    });
     if (is_set(lose_food_unit)) {
         remove_food(food_y(satiety));
         satiety = std::max<std::int16_t>(satiety - 1, 0);
