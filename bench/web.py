@@ -14,27 +14,19 @@ browser tests do) and an X display for the window (script/bench gives it
 one, and xdotool). Figures go to stdout, and as "KEY VALUE" lines to the file that
 NUPPEL_BENCH_RESULTS names.
 """
-import functools
 import gzip
-import http.server
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser_test  # noqa: E402  (the test's browser and server)
 
 HZ = os.sysconf("SC_CLK_TCK")
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 def result(key, value):
@@ -69,18 +61,23 @@ def descendants(root):
     return out
 
 
+def command_line(p):
+    """A process's command line, as Chromium writes it anew (one string);
+    empty once the process is gone."""
+    try:
+        with open("/proc/%d/cmdline" % p, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
 def the_tab(pids):
     """Of Chromium's processes, those that do the tab's work: its renderer
     and the GPU process that draws its canvas. The browser process and the
     renderer of the browser's own pages cost as much with no game open."""
     out = []
     for p in pids:
-        try:
-            # Chromium writes its processes' command lines anew, as one string.
-            with open("/proc/%d/cmdline" % p, "rb") as f:
-                line = f.read()
-        except OSError:
-            continue
+        line = command_line(p)
         if b"--type=gpu-process" in line or (
                 b"--type=renderer" in line and b"--top-chrome-webui" not in line and
                 b"--extension-process" not in line):
@@ -90,15 +87,7 @@ def the_tab(pids):
 
 def of_type(pids, kind):
     """Those of the tab's processes of one kind ("gpu-process", "renderer")."""
-    out = []
-    for p in pids:
-        try:
-            with open("/proc/%d/cmdline" % p, "rb") as f:
-                if b"--type=" + kind in f.read():
-                    out.append(p)
-        except OSError:
-            pass
-    return out
+    return [p for p in pids if b"--type=" + kind in command_line(p)]
 
 
 # The least a tab can do that shows what the game's tab shows of an idle
@@ -130,9 +119,7 @@ def least_page_cpu(seconds, scratch):
     os.makedirs(folder)
     with open(os.path.join(folder, "index.html"), "w") as f:
         f.write(LEAST_PAGE)
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = browser_test.serve(folder)
     page = browser_test.Page("http://127.0.0.1:%d/" % server.server_port, folder)
     try:
         time.sleep(WARMUP)

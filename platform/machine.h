@@ -25,6 +25,10 @@ inline constexpr std::int64_t DRAW_CALL_NS = 3'000;    // any drawing call
 inline constexpr std::int64_t DRAW_PIXEL_NS = 60;      // each pixel it touches
 inline constexpr std::int64_t READ_KEY_NS = 5'000;     // one keyboard poll
 inline constexpr double RETRACE_HZ = 70.086;
+// What a drawing call that touched this many pixels costs.
+constexpr std::int64_t drawing_ns(std::int64_t pixels) {
+    return DRAW_CALL_NS + pixels * DRAW_PIXEL_NS;
+}
 inline constexpr std::int64_t RETRACE_PULSE_US = 64;  // two scan lines of 449
 
 class Machine;
@@ -103,7 +107,7 @@ class Machine {
     }
     void charge_us(std::int64_t us) { charge_ns(us * 1000); }
     // A drawing call that touched this many pixels.
-    void charge_drawing(std::int64_t pixels) { charge_ns(DRAW_CALL_NS + pixels * DRAW_PIXEL_NS); }
+    void charge_drawing(std::int64_t pixels) { charge_ns(drawing_ns(pixels)); }
     // Whether `ns` of machine time from now pass without calling the
     // frontend.
     bool quiet_for(std::int64_t ns) const { return !in_tick_ && now_ns_ + ns < next_event_ns_; }

@@ -11,17 +11,22 @@ namespace pc::drawing {
 
 namespace {
 
-// A remembered outcome. The table is small and each call has one place in
-// it: a pass of the care loop makes about a hundred and twenty calls, and
-// what falls out is only drawn again in full.
-struct Entry {
+// A call (or a run of calls) as it was kept: the call's kind, words and
+// text, and the version it was drawn on.
+struct Key {
     bool used = false;
     Kind kind = Kind::LINE;
     std::uint8_t count = 0;
-    std::uint32_t next;  // the place of the call looked up after this one
     std::array<std::uint64_t, 8> words{};
     std::string text;
     std::uint64_t from = 0;
+};
+
+// A remembered outcome. The table is small and each call has one place in
+// it: a pass of the care loop makes about a hundred and twenty calls, and
+// what falls out is only drawn again in full.
+struct Entry : Key {
+    std::uint32_t next;  // the place of the call looked up after this one
     Outcome outcome{};
 };
 
@@ -37,14 +42,27 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
     return h ^ (h >> 29);
 }
 
-std::uint32_t slot_of(const Call& c, std::uint64_t from) {
+std::uint64_t hash_of(const Call& c, std::uint64_t from) {
     std::uint64_t h = mix(from, static_cast<std::uint64_t>(c.kind));
     for (std::uint8_t i = 0; i < c.count; ++i) h = mix(h, c.words[i]);
     for (char ch : c.text) h = mix(h, static_cast<unsigned char>(ch));
-    return static_cast<std::uint32_t>(h % SLOTS);
+    return h;
 }
 
-bool same(const Entry& e, const Call& c, std::uint64_t from) {
+std::uint32_t slot_of(const Call& c, std::uint64_t from) {
+    return static_cast<std::uint32_t>(hash_of(c, from) % SLOTS);
+}
+
+void set_key(Key& e, const Call& c, std::uint64_t from) {
+    e.used = true;
+    e.kind = c.kind;
+    e.count = c.count;
+    e.words = c.words;
+    e.text.assign(c.text.data(), c.text.size());
+    e.from = from;
+}
+
+bool same(const Key& e, const Call& c, std::uint64_t from) {
     // Unused words are 0 in both, so all are compared, without a branch.
     std::uint64_t differ = (e.from ^ from) | (e.used ? 0 : 1) |
                            static_cast<std::uint64_t>(e.kind != c.kind || e.count != c.count);
@@ -134,38 +152,21 @@ const Outcome* find(const Call& c, std::uint64_t from) {
 void keep(const Call& c, std::uint64_t from, const Outcome& o) {
     if (!memory) return;
     Entry& e = table[slot_of(c, from)];
-    e.used = true;
-    e.kind = c.kind;
-    e.count = c.count;
+    set_key(e, c, from);
     e.next = SLOTS;
-    e.words = c.words;
-    e.text.assign(c.text.data(), c.text.size());
-    e.from = from;
     e.outcome = o;
 }
 
 namespace {
 
-// A run as runs are told apart: its name, its inputs bit for bit and the
-// text state it starts from, on the picture it starts on.
-struct RunKey {
-    std::uint8_t count = 0;
-    std::array<std::uint64_t, 8> words{};  // the inputs, then the text state
-    std::string_view name;
-    std::uint64_t from = 0;
-};
-
 // A pass of the care loop has a handful of runs.
 constexpr std::size_t RUN_SLOTS = 64;
 
 // What a run did: how long it took and where it left the text state. Only
-// runs that left the picture as they found it are kept.
-struct RunEntry {
-    bool used = false;
-    std::uint8_t count = 0;
-    std::array<std::uint64_t, 8> words{};
-    std::string name;
-    std::uint64_t from = 0;
+// runs that left the picture as they found it are kept. A run is told
+// apart as a call is: its inputs bit for bit, then the text state it starts
+// from, as its words, and its name as its text.
+struct RunEntry : Key {
     std::int64_t ns = 0;
     TextLayer after;
     std::uint64_t calls = 0;
@@ -180,8 +181,9 @@ std::size_t previous_run = RUN_SLOTS;
 struct OpenRun {
     bool open = false;
     int depth = 0;  // runs begun inside it are drawn as plain calls
-    RunKey key;
-    std::string name;  // the key's name, kept while the run draws
+    Call key;
+    std::string name;  // the key's text, kept while the run draws
+    std::uint64_t from = 0;
     std::size_t slot = 0;
     std::int64_t start_ns = 0;
     std::int64_t next_event_ns = 0;
@@ -192,40 +194,14 @@ OpenRun current_run;
 // A run's inputs and the text state (four words) must fit its key.
 constexpr std::size_t RUN_INPUTS = 4;
 
-void set_run_key(RunKey& key, std::string_view name, std::initializer_list<double> inputs,
-                 const TextLayer& t, std::uint64_t from) {
-    key.count = 0;
-    for (double a : inputs) std::memcpy(&key.words[key.count++], &a, sizeof a);
-    std::size_t at = key.count;
-    key.words[at++] = static_cast<std::uint64_t>(t.color);
-    key.words[at++] = static_cast<std::uint64_t>(t.row);
-    key.words[at++] = static_cast<std::uint64_t>(t.col);
-    key.words[at++] = t.wrap_pending ? 1 : 0;
-    for (; at < key.words.size(); ++at) key.words[at] = 0;
-    key.name = name;
-    key.from = from;
-}
-
-std::size_t run_slot(const RunKey& key) {
-    std::uint64_t h = mix(key.from, key.count);
-    for (std::uint64_t w : key.words) h = mix(h, w);
-    for (char ch : key.name) h = mix(h, static_cast<unsigned char>(ch));
-    return static_cast<std::size_t>(h % RUN_SLOTS);
-}
-
-bool same_run(const RunEntry& e, const RunKey& key) {
-    // As same() above: every word at once, the name (a few letters) by hand.
-    std::uint64_t differ =
-        (e.from ^ key.from) | (e.used ? 0 : 1) | static_cast<std::uint64_t>(e.count != key.count);
-    for (std::size_t i = 0; i < key.words.size(); ++i) differ |= e.words[i] ^ key.words[i];
-    const std::size_t n = key.name.size();
-    if (differ != 0 || e.name.size() != n) return false;
-    const char* a = e.name.data();
-    const char* b = key.name.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
+Call run_key(std::string_view name, std::initializer_list<double> inputs, const TextLayer& t) {
+    Call c = call(Kind::RUN, inputs);
+    c.words[c.count++] = static_cast<std::uint64_t>(t.color);
+    c.words[c.count++] = static_cast<std::uint64_t>(t.row);
+    c.words[c.count++] = static_cast<std::uint64_t>(t.col);
+    c.words[c.count++] = t.wrap_pending ? 1 : 0;
+    c.text = name;
+    return c;
 }
 
 }  // namespace
@@ -246,18 +222,19 @@ bool begin(std::string_view name, std::initializer_list<double> inputs) {
         r.slot = RUN_SLOTS;
         return false;
     }
-    set_run_key(r.key, name, inputs, m.text, m.screen.version());
+    r.key = run_key(name, inputs, m.text);
+    r.from = m.screen.version();
     // Runs come in the same order pass after pass, as calls do.
     const std::size_t predicted = previous_run < RUN_SLOTS ? runs[previous_run].next : RUN_SLOTS;
-    if (predicted < RUN_SLOTS && same_run(runs[predicted], r.key)) {
+    if (predicted < RUN_SLOTS && same(runs[predicted], r.key, r.from)) {
         r.slot = predicted;
     } else {
-        r.slot = run_slot(r.key);
+        r.slot = static_cast<std::size_t>(hash_of(r.key, r.from) % RUN_SLOTS);
         if (previous_run < RUN_SLOTS) runs[previous_run].next = r.slot;
     }
     previous_run = r.slot;
     const RunEntry& e = runs[r.slot];
-    if (same_run(e, r.key) && m.quiet_for(e.ns)) {
+    if (same(e, r.key, r.from) && m.quiet_for(e.ns)) {
         r.open = false;
         m.text = e.after;
         count_not_drawn(e.calls);
@@ -265,7 +242,7 @@ bool begin(std::string_view name, std::initializer_list<double> inputs) {
         return true;
     }
     r.name.assign(name.data(), name.size());
-    r.key.name = r.name;
+    r.key.text = r.name;
     r.start_ns = m.now_ns();
     r.next_event_ns = m.next_event_ns();
     r.start_calls = detail::looked_up;
@@ -286,14 +263,9 @@ void end() {
     // Kept only when nothing but its own calls happened on the way: the
     // picture is the one it found, nothing outside was read, and no
     // frontend call came between (which may have changed what it reads).
-    if (detail::outside || m.screen.version() != r.key.from || m.now_ns() >= r.next_event_ns)
-        return;
+    if (detail::outside || m.screen.version() != r.from || m.now_ns() >= r.next_event_ns) return;
     RunEntry& e = runs[r.slot];
-    e.used = true;
-    e.count = r.key.count;
-    e.words = r.key.words;
-    e.name = r.name;
-    e.from = r.key.from;
+    set_key(e, r.key, r.from);
     e.ns = m.now_ns() - r.start_ns;
     e.after = m.text;
     e.calls = detail::looked_up - r.start_calls;

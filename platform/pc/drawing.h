@@ -23,7 +23,8 @@
 
 namespace pc::drawing {
 
-enum class Kind : std::uint8_t { LINE, BOX, CIRCLE, FILL, TEXT };
+// RUN: a run of calls (see below).
+enum class Kind : std::uint8_t { LINE, BOX, CIRCLE, FILL, TEXT, RUN };
 
 // A call as the memory tells calls apart: its kind, every argument bit for
 // bit (a NaN or -0 is its own argument), and for text the bytes and the

@@ -77,6 +77,15 @@ bool draw_glyph(std::uint8_t* cell, const std::uint8_t* font,
 
 std::string number_text_of(double v);
 
+// The cursor after a glyph: one column on, or waiting past the last one.
+void step_cursor(pc::TextLayer& t) {
+    if (t.col == TEXT_COLS) {
+        t.wrap_pending = true;
+    } else {
+        ++t.col;
+    }
+}
+
 }  // namespace
 
 void set_text_color(int c) {
@@ -117,18 +126,14 @@ void print_text(std::string_view text, bool line_end) {
     const std::uint64_t from = s.version();
     const bool known = pc::drawing::find(call, from) != nullptr;
     if (known) pc::drawing::count_not_drawn();
-    constexpr std::int64_t GLYPH_NS = pc::DRAW_CALL_NS + CELL * CELL * pc::DRAW_PIXEL_NS;
+    constexpr std::int64_t GLYPH_NS = pc::drawing_ns(CELL * CELL);
     const auto glyphs = static_cast<std::int64_t>(bytes.size());
     // Known, on one row and with no frontend call on the way: the cursor
     // moves on and the glyphs' time passes in one step.
     if (known && glyphs > 0 && !t.wrap_pending && t.col + glyphs - 1 <= TEXT_COLS &&
         m.quiet_for(glyphs * GLYPH_NS)) {
         t.col += static_cast<int>(glyphs - 1);
-        if (t.col == TEXT_COLS) {
-            t.wrap_pending = true;
-        } else {
-            ++t.col;
-        }
+        step_cursor(t);
         m.charge_ns(glyphs * GLYPH_NS);
         if (line_end) next_line(t, s);
         return;
@@ -146,12 +151,8 @@ void print_text(std::string_view text, bool line_end) {
                 unchanged = false;
             }
         }
-        if (t.col == TEXT_COLS) {
-            t.wrap_pending = true;
-        } else {
-            ++t.col;
-        }
-        m.charge_drawing(CELL * CELL);
+        step_cursor(t);
+        m.charge_ns(GLYPH_NS);
     }
     if (line_end) next_line(t, s);
     if (!known && unchanged && s.version() == from) pc::drawing::keep(call, from, {from, 0, 0, {}});
